@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/services/edit_record.h"
-#include "app/services/library.h"
+#include "app/services/library/edit_record.h"
+#include "app/services/library/library.h"
 
 namespace fs = std::filesystem;
 
@@ -61,7 +61,7 @@ const QString& benchFolder() {
 void BM_OpenFolderOf5000(benchmark::State& state) {
     for (auto _ : state) {
         Library library;
-        QCoro::waitFor(library.openFolder(benchFolder()));
+        QCoro::waitFor(library.openFolder(benchFolder().toStdString()));
         benchmark::DoNotOptimize(library.photos().data());
         if (library.photos().size() != kPhotos) state.SkipWithError("not every photo was listed");
     }
@@ -70,7 +70,7 @@ BENCHMARK(BM_OpenFolderOf5000)->Unit(benchmark::kMillisecond);
 
 void BM_WriteRecordOf5000(benchmark::State& state) {
     Library library;
-    QCoro::waitFor(library.openFolder(benchFolder()));
+    QCoro::waitFor(library.openFolder(benchFolder().toStdString()));
     Photo& photo = *library.photos().front();
     for (auto _ : state) {
         library.toggleMark(photo);

@@ -41,7 +41,7 @@ void BM_ReadPhotoThroughTransport(benchmark::State& state) {
     const std::uint32_t handle = camera->addObject(object);
     auto endpoints = camera->endpoints();
     PtpTransport transport(*endpoints, clock);
-    transport.openSession();
+    transport.openSession(CameraVendor::Fujifilm);
     PtpSession session(&transport, [](const std::string&) {});
 
     double seconds = 0;

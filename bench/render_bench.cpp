@@ -12,6 +12,7 @@
 #include "app/engine/lut3d.h"
 #include "app/models/adjustments.h"
 #include "tests/app/engine/lut3d_reference.h"
+#include "bench_pictures.h"
 
 namespace {
 
@@ -30,16 +31,8 @@ const cv::Mat& photo(std::int64_t megapixels) {
 
 // A baked 33-point look, written once as a look file.
 const std::string& lookPath() {
-    static const std::string path = [] {
-        const auto file = std::filesystem::temp_directory_path() / "orvela_render_bench.ovlut";
-        const Lut3d look = Lut3d::generate([](double r, double g, double b) {
-            return std::array<double, 3>{r * 0.9 + 0.05, g * g, 1 - b * 0.8};
-        });
-        const std::vector<std::uint8_t> bytes = look.encode();
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return file.string();
-    }();
+    static const std::string path =
+        writeBenchLook(std::filesystem::temp_directory_path() / "orvela_render_bench.ovlut");
     return path;
 }
 

@@ -3,13 +3,15 @@
 #include <QCloseEvent>
 #include <QWindow>
 
+#include "host/print_channel.h"
 #include "host/title_bar_theme.h"
 #include "host/window_channel.h"
 
 namespace host {
 
 HostWindow::HostWindow(channels::BinaryMessenger& messenger, std::vector<std::filesystem::path> machineIdFiles)
-    : windowChannel_(std::make_unique<WindowChannel>(messenger, *this, std::move(machineIdFiles))) {
+    : windowChannel_(std::make_unique<WindowChannel>(messenger, *this, std::move(machineIdFiles))),
+      printChannel_(std::make_unique<PrintChannel>(messenger, *this)) {
     setWindowTitle(QStringLiteral("Orvela"));
 }
 

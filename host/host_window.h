@@ -12,14 +12,15 @@
 namespace host {
 
 class WindowChannel;
+class PrintChannel;
 
 // The program's main window, titled "Orvela": it carries the application's root and the
 // host's channels, and can be locked for self-service (kiosk) use.
 class HostWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Serves the window channel on `messenger`; its "machineId" is derived from the first
-    // of `machineIdFiles` that holds a machine id.
+    // Serves the window and print channels on `messenger`; "machineId" is derived from the
+    // first of `machineIdFiles` that holds a machine id.
     explicit HostWindow(channels::BinaryMessenger& messenger,
                         std::vector<std::filesystem::path> machineIdFiles = systemMachineIdFiles());
     ~HostWindow() override;
@@ -44,6 +45,7 @@ protected:
 
 private:
     std::unique_ptr<WindowChannel> windowChannel_;
+    std::unique_ptr<PrintChannel> printChannel_;
     bool kiosk_ = false;
     Qt::WindowFlags savedFlags_;
     Qt::WindowStates savedState_;

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <opencv2/core/utility.hpp>
 
+#include "app/main/main.h"
 #include "host/program.h"
 
 int main(int argc, char** argv) {
@@ -9,5 +10,5 @@ int main(int argc, char** argv) {
     // One setting for the whole process, made here only: OpenCV's parallel loops may use
     // every core.
     cv::setNumThreads(cv::getNumberOfCPUs());
-    return host::runProgram();
+    return host::runProgram(startup::main);
 }

@@ -1,9 +1,11 @@
 #include "host/program.h"
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QScreen>
+#include <exception>
+#include <iostream>
 
-#include "app/channels/qt_task_poster.h"
 #include "app/main/main.h"
 #include "channels/plugin_registrar.h"
 #include "host/host_window.h"
@@ -19,10 +21,27 @@ void RegisterPlugins(channels::PluginRegistry& registry) {
     TethraPluginCApiRegisterWithRegistrar(&registry.registrarFor("TethraPluginCApi"));
 }
 
+// Runs the application's entry and shows the window once it is done. An entry that fails
+// leaves no window to close, so the program ends with code 1 and the reason on stderr.
+QCoro::Task<> startApplication(const Entry& entry, channels::BinaryMessenger& messenger, HostWindow& window) {
+    try {
+        QCoro::Task<> started = entry(messenger, window);
+        co_await std::move(started);
+        window.show();
+        co_return;
+    } catch (const std::exception& error) {
+        std::cerr << "orvela: the application could not start: " << error.what() << std::endl;
+    } catch (...) {
+        std::cerr << "orvela: the application could not start" << std::endl;
+    }
+    // Queued: the entry may fail before the event loop runs, when exit would do nothing.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+}
+
 }  // namespace
 
-int runProgram() {
-    const channels::TaskPoster postToUi = qtTaskPoster();
+int runProgram(const Entry& entry) {
+    const channels::TaskPoster postToUi = startup::uiTaskPoster();
     channels::MessageHub hub(postToUi);
     channels::PluginRegistry plugins(hub.nativeEnd(), postToUi);
 
@@ -32,8 +51,7 @@ int runProgram() {
     QObject::connect(&window, &HostWindow::closed, QCoreApplication::instance(), &QCoreApplication::quit);
     RegisterPlugins(plugins);
 
-    QCoro::Task<> entry = startup::main(hub.appEnd(), window);
-    QCoro::Task<> shown = entry.then([&window] { window.show(); });
+    QCoro::Task<> running = startApplication(entry, hub.appEnd(), window);
     return QApplication::exec();
 }
 

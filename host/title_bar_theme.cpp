@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <xcb/xcb.h>
 
-#include "app/services/appearance.h"
+#include "app/main/dark_palette.h"
 
 namespace host {
 namespace {

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "camera_maker.h"
 #include "log_function.h"
 
 namespace tethra {
 
-enum class CameraVendor { Fujifilm = 0, Sony = 1, Nikon = 2, Canon = 3, Other = 4 };
+class UsbBus;
 
 // The camera a search chose.
 struct CameraInfo {
@@ -36,6 +37,8 @@ public:
     virtual bool FindCamera(CameraInfo& info, const SkipTest& skip) = 0;
     // The ids of every device present at the last FindCamera, in the bus's order.
     virtual const std::vector<std::string>& PresentDeviceIds() const = 0;
+    // The bus the chosen camera is opened on.
+    virtual UsbBus& bus() const = 0;
 };
 
 // Makes the finder on the camera thread. `log` writes to the camera log; `deviceChanged`,

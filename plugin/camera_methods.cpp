@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "tether/camera_tether.h"
 #include "tethra_plugin.h"
 
 // The methods of "caprivo/camera". Each answers null for success or a text for failure,
@@ -21,8 +22,8 @@ const std::map<std::string, TethraPlugin::MethodHandler, std::less<>>& TethraPlu
     static const std::map<std::string, MethodHandler, std::less<>> methods{
         {"start", &TethraPlugin::Start},
         {"setDestination", &TethraPlugin::SetDestination},
-        {"capture", &TethraPlugin::CameraRequest},
-        {"startLiveView", &TethraPlugin::CameraRequest},
+        {"capture", &TethraPlugin::Capture},
+        {"startLiveView", &TethraPlugin::StartLiveView},
         {"stopLiveView", &TethraPlugin::StopLiveView},
         {"videoInputs", &TethraPlugin::VideoInputs},
         {"startHdmi", &TethraPlugin::StartHdmi},
@@ -59,7 +60,11 @@ void TethraPlugin::Start(const channels::EncodableValue&, Result result) {
     }
     Log("Waiting for camera over USB... saving to " + CurrentDestination());
     SendStatus("waiting");
-    StartCameraThread();
+    std::string error;
+    if (!StartCameraThread(error)) {
+        result->success(error);
+        return;
+    }
     result->success();
 }
 
@@ -68,15 +73,38 @@ void TethraPlugin::SetDestination(const channels::EncodableValue&, Result result
     result->success();
 }
 
-// Without a camera that is ready, capture and live view are answered alike.
-void TethraPlugin::CameraRequest(const channels::EncodableValue&, Result result) { result->success(NotReadyText()); }
-
-std::string TethraPlugin::NotReadyText() {
+// The camera's worker is called without the plug-in's lock held.
+std::shared_ptr<CameraTether> TethraPlugin::ReadyTether(std::string& notReadyText) {
     const std::lock_guard lock(stateMutex_);
-    return sessionActive_ ? "The camera is not ready yet" : "No camera connected";
+    if (!currentTether_) notReadyText = sessionActive_ ? "The camera is not ready yet" : "No camera connected";
+    return currentTether_;
 }
 
-void TethraPlugin::StopLiveView(const channels::EncodableValue&, Result result) { result->success(); }
+void TethraPlugin::Capture(const channels::EncodableValue&, Result result) {
+    std::string notReady;
+    const auto tether = ReadyTether(notReady);
+    if (!tether) {
+        result->success(notReady);
+        return;
+    }
+    tether->worker().RequestCapture(ReplyLater(std::move(result)));
+}
+
+void TethraPlugin::StartLiveView(const channels::EncodableValue&, Result result) {
+    std::string notReady;
+    const auto tether = ReadyTether(notReady);
+    if (!tether) {
+        result->success(notReady);
+        return;
+    }
+    tether->worker().RequestStartLiveView(ReplyLater(std::move(result)));
+}
+
+void TethraPlugin::StopLiveView(const channels::EncodableValue&, Result result) {
+    std::string notReady;
+    if (const auto tether = ReadyTether(notReady)) tether->worker().RequestStopLiveView();
+    result->success();
+}
 
 void TethraPlugin::VideoInputs(const channels::EncodableValue&, Result result) {
     channels::EncodableList inputs;

@@ -15,12 +15,20 @@ constexpr int kFailuresBeforeSkip = 3;
 
 }  // namespace
 
-void TethraPlugin::StartCameraThread() {
+bool TethraPlugin::StartCameraThread(std::string& error) {
     try {
-        cameraThread_ = std::thread([this] { RunCameraThread(); });
+        cameraThread_ = startThread_([this] { RunCameraThread(); });
+        return true;
     } catch (const std::system_error& failure) {
-        SendStatus("failed", "Cannot start the camera search (" + ErrnoName(failure.code().value()) + ")");
+        error = "Could not start the camera thread: " + ErrnoText(failure.code().value());
     }
+    // A later start tries again.
+    {
+        const std::lock_guard lock(stateMutex_);
+        threadStarted_ = false;
+    }
+    SendStatus("failed", error);
+    return false;
 }
 
 void TethraPlugin::RunCameraThread() {
@@ -30,10 +38,10 @@ void TethraPlugin::RunCameraThread() {
         return;
     }
     while (!stopRequested_) {
-        // A chosen camera is not served yet: the search keeps the device list current.
         CameraInfo info;
-        finder->FindCamera(info, [this](const std::string& id) { return ShouldSkipDevice(id); });
+        const bool chosen = finder->FindCamera(info, [this](const std::string& id) { return ShouldSkipDevice(id); });
         ForgetAbsentDevices(finder->PresentDeviceIds());
+        if (chosen) RunCameraSession(*finder, info);
         if (!stopRequested_) WaitForWake(kSearchInterval);
     }
 }

@@ -8,6 +8,7 @@ namespace {
 class MachineClock final : public Clock {
 public:
     TimePoint now() override { return std::chrono::steady_clock::now(); }
+    std::chrono::system_clock::time_point wallTime() override { return std::chrono::system_clock::now(); }
 
     void sleepFor(Duration time) override { std::this_thread::sleep_for(time); }
 

@@ -18,6 +18,8 @@ public:
 
     // Monotonic.
     virtual TimePoint now() = 0;
+    // The calendar's time, for what is named after the date; it may jump.
+    virtual std::chrono::system_clock::time_point wallTime() = 0;
     virtual void sleepFor(Duration time) = 0;
     // With `lock` held: waits on `signal` until `done()` (tested with the lock held) or until
     // now() reaches `deadline`. Whoever makes `done()` true notifies `signal`.

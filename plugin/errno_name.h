@@ -12,4 +12,11 @@ inline std::string ErrnoName(int error) {
     return name ? name : std::to_string(error);
 }
 
+// The name and its text, for log lines that say why a file operation failed:
+// "ENOSPC: No space left on device".
+inline std::string ErrnoText(int error) {
+    const char* text = strerrordesc_np(error);
+    return ErrnoName(error) + ": " + (text ? text : "Unknown error");
+}
+
 }  // namespace tethra

@@ -5,6 +5,7 @@
 #include "camera_finder.h"
 #include "capture/video_devices.h"
 #include "clock.h"
+#include "thread_starter.h"
 
 namespace tethra {
 
@@ -13,6 +14,7 @@ struct PluginDevices {
     Clock& clock;
     CameraFinderFactory makeCameraFinder;
     std::unique_ptr<VideoDevices> videoDevices;
+    StartThread startThread;
 };
 
 // The machine's own.

@@ -10,7 +10,7 @@ PluginDevices SystemDevices() {
         return std::make_unique<UsbCameraFinder>(std::make_unique<LibusbBus>(), std::move(log),
                                                  std::move(deviceChanged));
     };
-    return {SteadyClock(), findUsbCameras, MakeV4l2VideoDevices()};
+    return {SteadyClock(), findUsbCameras, MakeV4l2VideoDevices(), SystemThreads()};
 }
 
 }  // namespace tethra

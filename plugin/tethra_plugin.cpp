@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "channels/event_channel.h"
+#include "device/usb_device.h"
 #include "platform/folders.h"
+#include "tether/camera_tether.h"
 
 namespace tethra {
 namespace {
@@ -17,22 +19,29 @@ TethraPlugin::TethraPlugin(channels::PluginRegistrar& registrar, PluginDevices d
     : registrar_(registrar),
       clock_(devices.clock),
       makeCameraFinder_(std::move(devices.makeCameraFinder)),
+      startThread_(devices.startThread),
       pendingTasks_(registrar),
       events_(pendingTasks_),
       destinationFolder_(platform::DefaultDestination()) {
     captureCard_ = std::make_unique<CaptureCard>(
-        std::move(devices.videoDevices), clock_,
+        std::move(devices.videoDevices), clock_, std::move(devices.startThread),
         [this](std::vector<std::uint8_t> jpeg) { SendHdmiFrame(std::move(jpeg)); },
         [this](const std::string& reason) { SendHdmiEnded(reason); });
 }
 
 TethraPlugin::~TethraPlugin() {
     captureCard_.reset();
+    std::shared_ptr<CameraTether> tether;
     {
         const std::lock_guard lock(stateMutex_);
         stopRequested_ = true;
+        tether = std::move(currentTether_);
+        // Whatever the camera does, its transfer under way ends now.
+        if (currentDevice_) currentDevice_->Cancel();
     }
     wakeSignal_.notify_all();
+    if (tether) tether->worker().Wake();
+    tether.reset();
     if (cameraThread_.joinable()) cameraThread_.join();
     // Calls and listens that come after this find no handler.
     channels::MethodChannel(registrar_.messenger(), kMethodChannel).setMethodCallHandler(nullptr);
@@ -62,13 +71,20 @@ void TethraPlugin::SendHdmiEnded(const std::string& reason) {
     events_.SendEvent({{"type", "hdmi"}, {"active", false}, {"error", reason}});
 }
 
-void TethraPlugin::SendStatus(std::string_view status, std::string_view error) {
+void TethraPlugin::SendStatus(std::string_view status, std::string_view error, CameraTether* tether) {
     channels::EncodableMap event{{"type", "status"}, {"status", std::string(status)}};
     {
         const std::lock_guard lock(stateMutex_);
         if (!cameraName_.empty() && status != "waiting") event.emplace("name", cameraName_);
     }
     if (!error.empty()) event.emplace("error", std::string(error));
+    if (tether) {
+        auto addSupport = [&event](const char* key, std::int32_t state) {
+            if (state != kSupportUnknown) event.emplace(key, state == kSupported);
+        };
+        addSupport("supportsLiveView", tether->worker().liveViewSupport);
+        addSupport("canCapture", tether->worker().captureSupport);
+    }
     events_.SendEvent(std::move(event));
 }
 

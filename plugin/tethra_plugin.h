@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -20,8 +21,12 @@
 #include "log_output.h"
 #include "pending_tasks.h"
 #include "plugin_devices.h"
+#include "thread_starter.h"
 
 namespace tethra {
+
+class CameraTether;
+class UsbDevice;
 
 // The camera plug-in: serves the method channel "caprivo/camera" and the event channel
 // "caprivo/camera/events", searches for a camera on a thread of its own and streams a
@@ -49,8 +54,9 @@ public:
     void SendLiveViewEnded(const std::string& reason);
     void SendHdmiFrame(std::vector<std::uint8_t> jpeg);
     void SendHdmiEnded(const std::string& reason);
-    // "status" with "name" (the camera's, except for "waiting") and "error" when given.
-    void SendStatus(std::string_view status, std::string_view error = {});
+    // "status" with "name" (the camera's, except for "waiting") and "error" when given;
+    // with a tether, also what it has settled of live view and remote capture.
+    void SendStatus(std::string_view status, std::string_view error = {}, CameraTether* tether = nullptr);
 
     // The folder shots are saved to, as it is now.
     std::string CurrentDestination();
@@ -67,18 +73,25 @@ private:
 
     void ApplyDestination(const channels::EncodableValue& arguments);
     Completion ReplyLater(Result result);
-    std::string NotReadyText();
 
     void Start(const channels::EncodableValue& arguments, Result result);
     void SetDestination(const channels::EncodableValue& arguments, Result result);
-    void CameraRequest(const channels::EncodableValue& arguments, Result result);
+    void Capture(const channels::EncodableValue& arguments, Result result);
+    void StartLiveView(const channels::EncodableValue& arguments, Result result);
+    // The tether of the camera that is ready; none (and the text to answer) otherwise.
+    std::shared_ptr<CameraTether> ReadyTether(std::string& notReadyText);
     void StopLiveView(const channels::EncodableValue& arguments, Result result);
     void VideoInputs(const channels::EncodableValue& arguments, Result result);
     void StartHdmi(const channels::EncodableValue& arguments, Result result);
     void StopHdmi(const channels::EncodableValue& arguments, Result result);
 
-    void StartCameraThread();
+    // False, with the failure sent and the text set, when the thread cannot be made.
+    bool StartCameraThread(std::string& error);
     void RunCameraThread();
+    void RunCameraSession(CameraFinder& finder, const CameraInfo& info);
+    // A session that got no further than the opened device.
+    void EndFailedSession(const CameraInfo& info, const std::string& error);
+    void SetCurrentDevice(std::shared_ptr<UsbDevice> device);
     void WaitForWake(Clock::Duration time);
     bool ShouldSkipDevice(const std::string& deviceId) const;
     void ForgetAbsentDevices(const std::vector<std::string>& present);
@@ -86,6 +99,7 @@ private:
     channels::PluginRegistrar& registrar_;
     Clock& clock_;
     CameraFinderFactory makeCameraFinder_;
+    StartThread startThread_;
     PendingTasks pendingTasks_;
     CameraEvents events_;
     std::unique_ptr<CaptureCard> captureCard_;
@@ -98,10 +112,14 @@ private:
     std::string destinationFolder_;
     std::string cameraName_;      // reported with the status
     bool sessionActive_ = false;  // a camera was found and its session has not ended
+    std::shared_ptr<CameraTether> currentTether_;  // while the camera is ready
+    std::shared_ptr<UsbDevice> currentDevice_;     // while a camera is opened, so that stopping can cancel it
     std::thread cameraThread_;
 
-    // The camera thread's own: failed sessions per device id.
-    std::map<std::string, int> failureCounts_;
+    // The camera thread's own.
+    std::map<std::string, int> failureCounts_;  // failed sessions per device id
+    bool connectedOnce_ = false;                // a camera was ready in this run
+    std::set<std::string> fujiFileNames_;       // keys of the shots saved in this run
 
     LogOutput logOutput_;
 };

@@ -69,8 +69,7 @@ void EditorEngine::_color(cv::Mat& image, const Adjustments& adjustments) {
     // Every step works on single pixels, so the image goes through in bands, which keeps
     // the HLS planes and the float planes of the lightness step small, and each band is
     // written back into its own rows once it has been read.
-    engine::BandScratch scratch(image);
-    engine::forEachBand(image, [&](cv::Range rows) {
+    engine::forEachBand(image, [&](cv::Range rows, engine::BandScratch& scratch) {
         const int n = rows.size();
         cv::Mat hls = scratch.rows(kHls, CV_8UC3, n);
         cv::Mat band = image.rowRange(rows);

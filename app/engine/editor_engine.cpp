@@ -6,6 +6,7 @@
 
 #include "app/engine/ai/smart_color.h"
 #include "app/engine/finish.h"
+#include "app/engine/liquify_field.h"
 #include "app/engine/lut3d.h"
 #include "app/models/adjustments.h"
 
@@ -23,15 +24,21 @@ void report(const EditorEngine::StageCallback& onStage, std::string_view stage) 
 // contrast, curves and white balance act on its output; the colour match follows every
 // colour edit and the finish comes last, so no later colour operation alters the grain.
 cv::Mat EditorEngine::apply(cv::Mat image, const Adjustments& adjustments,
-                            const PhotoAnalysis* /*analysis*/, const LiquifyField* /*liquify*/,
-                            const StageCallback& onStage) {
+                            const PhotoAnalysis* /*analysis*/, const LiquifyField* liquify,
+                            const StageCallback& onStage, LookCache* looks) {
     const AdjustmentFields& f = adjustments.fields();
+
+    // On the photo as decoded: the field is relative to the uncropped, unturned photo.
+    if (liquify && !liquify->isEmpty()) {
+        image = liquify->apply(image);
+        report(onStage, "liquify");
+    }
 
     image = _geometry(std::move(image), adjustments);
     report(onStage, "geometry");
 
     if (adjustments.hasLut()) {
-        if (const auto table = Lut3d::load(f.lut)) {
+        if (const auto table = looks ? looks->load(f.lut) : Lut3d::load(f.lut)) {
             table->applyInPlace(image, f.lutAmount);
             report(onStage, "look");
         }

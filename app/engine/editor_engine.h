@@ -1,17 +1,37 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <opencv2/core.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <string>
 #include <string_view>
 #include <vector>
 
 class Adjustments;
 class HslAdjust;
 class LiquifyField;
+class LookCache;
 class PhotoAnalysis;
+class Watermark;
 
-// The photo engine's operations on decoded photos: stateless, static members only. Runs in
-// background workers, never on the UI thread.
+// The analysis of the photo at `path`, decoded as `image`, or none.
+using AnalysisProvider =
+    std::function<std::shared_ptr<const PhotoAnalysis>(const std::string& path, const cv::Mat& image)>;
+
+// What the background worker running a render lends it: its analyses (portrait edits) and
+// its look tables. Outside a worker there is neither: no portrait retouch, and every look is
+// read from its file.
+struct WorkerTools {
+    AnalysisProvider ai;
+    LookCache* looks = nullptr;
+};
+
+// The photo engine's operations: stateless, static members only. The renders run in
+// background workers or one-off background tasks, never on the UI thread; the operations
+// ending in InBackground are the UI side's door to them.
 class EditorEngine {
 public:
     EditorEngine() = delete;
@@ -27,10 +47,57 @@ public:
     // write into its pixels, and the default edit returns that very image. Stages that would
     // change nothing are skipped without allocating. A look file that is missing renders
     // without the look; one that cannot be read or parsed throws its loader's message.
-    // `analysis` (portrait retouch) and `liquify` are not used yet.
+    // `liquify` warps the photo first unless it is empty; `apply` never loads a field itself.
+    // `analysis` (portrait retouch) is not used yet. Looks come from `looks` when given.
     static cv::Mat apply(cv::Mat image, const Adjustments& adjustments,
                          const PhotoAnalysis* analysis = nullptr,
-                         const LiquifyField* liquify = nullptr, const StageCallback& onStage = {});
+                         const LiquifyField* liquify = nullptr, const StageCallback& onStage = {},
+                         LookCache* looks = nullptr);
+
+    // The file that holds the photo's pixels: its edited base copy when one exists, else the
+    // photo itself.
+    static std::string sourceFor(const std::string& path);
+    // The side files of the photo <folder>/<name>: <folder>/.caprivo/base/<name>.png and
+    // <folder>/.caprivo/liquify/<name>.bin.
+    static std::string basePathFor(const std::string& path);
+    static std::string liquifyPathFor(const std::string& path);
+    // Makes sure the folder that is to hold `filePath` exists (a name beginning with "."
+    // already hides the side folder here).
+    static void createSidecarDir(const std::string& filePath);
+
+    // The photo's pixels (from `sourceFor`) decoded with the imdecode `flags`; throws
+    // "Unsupported or unreadable image" when nothing decodes.
+    static cv::Mat read(const std::string& path, int flags);
+
+    // The edited photo as JPEG bytes, `size` pixels on its longer side (smaller photos keep
+    // theirs): quality 88 below 2000 pixels, 95 from 2000. Without `liquify`, the photo's
+    // liquify file is used when the recipe's flag is set.
+    static std::vector<std::uint8_t> renderPreview(const std::string& path, const Adjustments& adjustments,
+                                                   int size, const LiquifyField* liquify = nullptr,
+                                                   const WorkerTools& tools = {});
+    // `renderPreview` in the worker pool (on its low-priority worker when asked); before the
+    // pool has started, in a one-off background task without analysis. The field is copied.
+    static QCoro::Task<std::vector<std::uint8_t>> renderPreviewInBackground(std::string path, Adjustments adjustments,
+                                                                            int size,
+                                                                            const LiquifyField* liquify = nullptr,
+                                                                            bool lowPriority = false);
+
+    // Writes the edited photo to `outPath` as a JPEG of quality 100 without chroma
+    // subsampling, at most `maxSide` pixels on its longer side (0: full size), `watermark`
+    // (a `Watermark` or `FrameOverlay`) drawn last; an overlay that cannot be drawn fails the
+    // export with its reason. Each step is appended to the trace file at `tracePath`, when
+    // given. Throws "Could not write <outPath>" when the file cannot be encoded or written.
+    static void exportFile(const std::string& path, const Adjustments& adjustments, const std::string& outPath,
+                           int maxSide, const std::optional<std::string>& tracePath,
+                           const Watermark* watermark, const WorkerTools& tools = {});
+    // `exportFile` in the worker pool; before the pool has started, in a one-off background
+    // task without analysis.
+    static QCoro::Task<> exportFileInBackground(std::string path, Adjustments adjustments, std::string outPath,
+                                                int maxSide, std::optional<std::string> tracePath = {},
+                                                std::shared_ptr<const Watermark> watermark = {});
+    // The colour statistics (SmartColor::labStats) of the edited photo, to match others to
+    // it; fails with "Engine not started" before the pool has started.
+    static QCoro::Task<std::vector<double>> editedStatsInBackground(std::string path, Adjustments adjustments);
 
     // The geometry stage without the crop: turns, mirrors, lens, perspective, straightening.
     static cv::Mat orient(cv::Mat image, const Adjustments& adjustments);
@@ -40,6 +107,14 @@ public:
     static double curveAt(const std::vector<double>& points, double x);
 
 private:
+    // The photo decoded at most `maxSide` pixels on its longer side (no limit below 1).
+    static cv::Mat _readAtMost(const std::string& path, int maxSide);
+    // The photo decoded for a preview of `size` pixels and rendered.
+    static cv::Mat _renderEdited(const std::string& path, const Adjustments& adjustments, int size,
+                                 const WorkerTools& tools, const LiquifyField* liquify);
+    // Face-shape edits, which move pixels: they cannot be carried from a smaller copy.
+    static bool _movesPixels(const Adjustments& adjustments);
+
     // Turns, mirrors, lens, perspective, straightening, then the crop frame or crop ratio.
     static cv::Mat _geometry(cv::Mat image, const Adjustments& adjustments);
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
 #include "app/engine/bands.h"
+#include "app/engine/cv_util.h"
+#include "app/engine/overlay_image.h"
 
 namespace {
 
@@ -43,7 +44,6 @@ enum Slot : std::size_t {
     kPlane3,
     kBytes,
     kBytes3,
-    kFrame,
     kOpacity
 };
 
@@ -65,8 +65,7 @@ void Finish::clarity(cv::Mat& image, double amount) {
     cv::GaussianBlur(blurred, blurred, cv::Size(0, 0), 6, 0, cv::BORDER_DEFAULT);
     cv::resize(blurred, blurred, image.size(), 0, 0, cv::INTER_LINEAR);
 
-    BandScratch scratch(image);
-    engine::forEachBand(image, [&](cv::Range rows) {
+    engine::forEachBand(image, [&](cv::Range rows, BandScratch& scratch) {
         cv::Mat band = image.rowRange(rows);
         const int n = rows.size();
         // The grey of the band's own rows: the same values as the whole photo's grey plane.
@@ -111,8 +110,7 @@ void Finish::vignette(cv::Mat& image, double amount) {
     // Stretched to the photo's aspect: the darkening follows an ellipse of its proportions.
     cv::resize(mask, mask, image.size(), 0, 0, cv::INTER_CUBIC);
 
-    BandScratch scratch(image);
-    engine::forEachBand(image, [&](cv::Range rows) {
+    engine::forEachBand(image, [&](cv::Range rows, BandScratch& scratch) {
         cv::Mat band = image.rowRange(rows);
         const int n = rows.size();
         cv::Mat factor = scratch.rows(kPlane, CV_32F, n);
@@ -138,8 +136,7 @@ void Finish::grain(cv::Mat& image, double amount) {
     }
     cv::resize(noise, noise, image.size(), 0, 0, cv::INTER_LINEAR);
 
-    BandScratch scratch(image);
-    engine::forEachBand(image, [&](cv::Range rows) {
+    engine::forEachBand(image, [&](cv::Range rows, BandScratch& scratch) {
         cv::Mat band = image.rowRange(rows);
         const int n = rows.size();
         cv::Mat offset = scratch.rows(kPlane, CV_32F, n);
@@ -190,32 +187,36 @@ cv::Mat Finish::perspective(const cv::Mat& image, double vertical, double horizo
 
 bool Finish::frame(cv::Mat& image, std::span<const std::uint8_t> png) {
     if (image.empty() || image.type() != CV_8UC3) return false;
-    cv::Mat overlay;
-    if (!png.empty()) {
-        const cv::Mat encoded(1, int(png.size()), CV_8U, const_cast<std::uint8_t*>(png.data()));
-        overlay = cv::imdecode(encoded, cv::IMREAD_UNCHANGED);
-    }
-    if (overlay.empty() || overlay.type() != CV_8UC4) return false;
+    const cv::Mat overlay = engine::decodeOverlay(png);
+    if (overlay.empty()) return false;
+    drawFrame(image, overlay);
+    return true;
+}
+
+void Finish::drawFrame(cv::Mat& image, const cv::Mat& overlay) {
+    // Colour and alpha apart once: each band stretches them separately, with the same
+    // interpolation on every channel.
+    std::vector<cv::Mat> planes = engine::splitMat(overlay);
+    const cv::Mat alphaPlane = planes[3];
+    planes.pop_back();
+    const cv::Mat colourPlanes = engine::mergeMats(planes);
+    planes.clear();
 
     // The frame is stretched to exactly the photo's size; its aspect is not kept.
     const double sx = double(image.cols) / overlay.cols;
     const double sy = double(image.rows) / overlay.rows;
-    BandScratch scratch(image);
-    engine::forEachBand(image, [&](cv::Range rows) {
+    engine::forEachBand(image, [&](cv::Range rows, BandScratch& scratch) {
         const int n = rows.size();
         // Frame pixel centres onto photo pixel centres, shifted up to the band.
         const cv::Matx23d toBand(sx, 0, sx / 2 - 0.5, 0, sy, sy / 2 - 0.5 - rows.start);
-        cv::Mat stretched = scratch.rows(kFrame, CV_8UC4, n);
-        cv::warpAffine(overlay, stretched, toBand, stretched.size(), cv::INTER_LINEAR,
-                       cv::BORDER_REPLICATE);
         cv::Mat alpha = scratch.rows(kBytes, CV_8U, n);
-        cv::extractChannel(stretched, alpha, 3);
+        cv::warpAffine(alphaPlane, alpha, toBand, alpha.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
         double maxAlpha = 0;
         cv::minMaxLoc(alpha, nullptr, &maxAlpha);
         if (maxAlpha == 0) return;  // the open middle of a frame
 
         cv::Mat colour = scratch.rows(kBytes3, CV_8UC3, n);
-        cv::cvtColor(stretched, colour, cv::COLOR_BGRA2BGR);
+        cv::warpAffine(colourPlanes, colour, toBand, colour.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
         cv::Mat frameColour = scratch.rows(kSpread, CV_32FC3, n);
         colour.convertTo(frameColour, CV_32F);
         cv::Mat alphaOnThree = scratch.rows(kBytes3, CV_8UC3, n);  // the colour is read
@@ -230,5 +231,4 @@ bool Finish::frame(cv::Mat& image, std::span<const std::uint8_t> png) {
         cv::add(pixels, frameColour, pixels);
         storeBand(pixels, band);
     });
-    return true;
 }

@@ -26,6 +26,8 @@ public:
     // place. False, drawing nothing, for an empty or non-CV_8UC3 image or bytes that are no
     // 8-bit image with alpha.
     static bool frame(cv::Mat& image, std::span<const std::uint8_t> png);
+    // The same with the frame already decoded: `overlay` is CV_8UC4, `image` CV_8UC3.
+    static void drawFrame(cv::Mat& image, const cv::Mat& overlay);
 
 private:
     // The one-channel plane repeated on three channels, into `merged`.

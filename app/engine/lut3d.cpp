@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "app/engine/bands.h"
+
 namespace {
 
 constexpr char kMagic[] = "OVLUT1";
@@ -116,15 +118,14 @@ void Lut3d::applyInPlace(cv::Mat& image, double strength) const {
     CV_Assert(image.type() == CV_8UC3);
     strength = std::min(strength, 1.0);
     const Interpolation table(size_);
+    // Each pixel on its own: the rows go through in parallel bands.
     const auto applyWith = [&](const auto* entries) {
         const std::size_t rowBytes = std::size_t(image.cols) * 3;
-        if (image.isContinuous()) {
-            _applyTo(image.data, rowBytes * image.rows, entries, table, strength);
-        } else {
-            for (int y = 0; y < image.rows; ++y) {
+        engine::forEachBand(image, [&](cv::Range rows, engine::BandScratch&) {
+            for (int y = rows.start; y < rows.end; ++y) {
                 _applyTo(image.ptr(y), rowBytes, entries, table, strength);
             }
-        }
+        });
     };
     if (size_ <= kLargestCopiedTable) {
         const std::vector<double> entries(data_.begin(), data_.end());

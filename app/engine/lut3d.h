@@ -27,10 +27,9 @@ public:
     int size() const { return size_; }
     const std::vector<std::uint16_t>& data() const { return data_; }
 
-    // The table of the file at `path`, from this thread's cache of the 6 most recently used
-    // tables, else read and cached. Null when no file exists there; a file that cannot be read
-    // or parsed throws (and nothing is cached). ".cube" (any case) is read as a .cube text,
-    // anything else as a look file. A cached table stays while its file changes on disk.
+    // The table of the file at `path`, read afresh. Null when no file exists there; a file
+    // that cannot be read or parsed throws. ".cube" (any case) is read as a .cube text,
+    // anything else as a look file.
     static std::shared_ptr<const Lut3d> load(const std::string& path);
 
     // Throws std::runtime_error with a short message for a text that is no 3D colour table.
@@ -57,4 +56,22 @@ private:
 
     int size_;
     std::vector<std::uint16_t> data_;
+};
+
+// The 6 most recently used look tables of one background worker, kept for the worker's life
+// and never shared with another thread.
+class LookCache {
+public:
+    // The table of the file at `path` from the cache, else `Lut3d::load` and cached. A file
+    // that cannot be read or parsed throws and nothing is cached. A cached table stays while
+    // its file changes on disk.
+    std::shared_ptr<const Lut3d> load(const std::string& path);
+
+private:
+    struct Entry {
+        std::string path;
+        std::shared_ptr<const Lut3d> table;
+    };
+    // Least recently used first.
+    std::vector<Entry> entries_;
 };

@@ -1,41 +1,21 @@
-// Loading look tables by path, through a small cache of recently used tables per thread.
+// Loading look tables by path, and a worker's cache of recently used tables.
 #include <QByteArrayView>
-#include <QStringDecoder>
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <list>
+#include <limits>
 #include <stdexcept>
 
 #include "app/engine/lut3d.h"
+#include "app/support/regular_file.h"
 
 namespace {
 
 constexpr std::size_t kCachedTables = 6;
 
-struct CachedTable {
-    std::string path;
-    std::shared_ptr<const Lut3d> table;
-};
-
-// Each render thread keeps its own tables, least recently used first, so no table is ever
-// shared between threads.
-thread_local std::list<CachedTable> _cache;
-
-std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("Cannot read the look file");
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::string utf8Text(const std::vector<std::uint8_t>& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    if (decoder.hasError()) throw std::runtime_error("The .cube file is not UTF-8 text");
-    return text.toStdString();
-}
+// A .cube of the largest size (65 points) written at 17 characters a value takes ~15 MB;
+// beyond this a file is no colour table of ours, and reading it would only cost memory.
+constexpr std::size_t kMaxCubeBytes = 64u << 20;
 
 bool isCubePath(std::string path) {
     std::transform(path.begin(), path.end(), path.begin(),
@@ -43,26 +23,47 @@ bool isCubePath(std::string path) {
     return path.ends_with(".cube");
 }
 
+// The file's bytes; throws the message a render reports. Only regular files are opened, so a
+// pipe or a device fails at once instead of blocking the render or reading without end.
+std::string fileBytes(const std::string& path, bool isCube) {
+    using Kind = regular_file::ReadError::Kind;
+    try {
+        return regular_file::read(path, isCube ? kMaxCubeBytes : std::numeric_limits<std::size_t>::max());
+    } catch (const regular_file::ReadError& error) {
+        if (error.kind() == Kind::notRegular)
+            throw std::runtime_error(isCube ? "Not a 3D .cube file" : "Not a Orvela look file");
+        if (error.kind() == Kind::tooLarge) throw std::runtime_error("The .cube file is too large");
+        throw std::runtime_error("Cannot read the look file");
+    }
+}
+
 Lut3d tableOfFile(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = fileBytes(path);
-    return isCubePath(path) ? Lut3d::parseCube(utf8Text(bytes)) : Lut3d::decode(bytes);
+    const bool isCube = isCubePath(path);
+    const std::string bytes = fileBytes(path, isCube);
+    if (!isCube) return Lut3d::decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    if (!QByteArrayView(bytes).isValidUtf8()) throw std::runtime_error("The .cube file is not UTF-8 text");
+    return Lut3d::parseCube(bytes);
 }
 
 }  // namespace
 
 std::shared_ptr<const Lut3d> Lut3d::load(const std::string& path) {
-    const auto cached = std::find_if(_cache.begin(), _cache.end(),
-                                     [&](const CachedTable& entry) { return entry.path == path; });
-    if (cached != _cache.end()) {
-        _cache.splice(_cache.end(), _cache, cached);
-        return cached->table;
-    }
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) return nullptr;
+    return std::make_shared<const Lut3d>(tableOfFile(path));
+}
 
-    auto table = std::make_shared<const Lut3d>(tableOfFile(path));
-    _cache.push_back({path, table});
-    while (_cache.size() > kCachedTables) _cache.pop_front();
+std::shared_ptr<const Lut3d> LookCache::load(const std::string& path) {
+    const auto cached = std::find_if(entries_.begin(), entries_.end(),
+                                     [&](const Entry& entry) { return entry.path == path; });
+    if (cached != entries_.end()) {
+        std::rotate(cached, cached + 1, entries_.end());
+        return entries_.back().table;
+    }
+    auto table = Lut3d::load(path);
+    if (!table) return nullptr;
+    entries_.push_back({path, table});
+    if (entries_.size() > kCachedTables) entries_.erase(entries_.begin());
     return table;
 }

@@ -3,11 +3,13 @@
 #include <QDebug>
 #include <QFile>
 #include <QHash>
+#include <atomic>
 #include <nlohmann/json.hpp>
 
-#include "app/l10n/language.h"
-
 namespace {
+
+// Read from any thread that builds a message.
+std::atomic<bool> speaksVietnamese{true};
 
 // The Vietnamese text of each English text, read once from the resource.
 QHash<QString, QString> loadVietnamese() {
@@ -38,8 +40,12 @@ const QHash<QString, QString>& vietnamese() {
 
 }  // namespace
 
+void l10n::setVietnamese(bool vietnamese) { speaksVietnamese.store(vietnamese, std::memory_order_relaxed); }
+
+bool l10n::isVietnamese() { return speaksVietnamese.load(std::memory_order_relaxed); }
+
 QString l10n::tr(const QString& text, const Params& params) {
-    QString result = Language::instance().isVietnamese() ? vietnamese().value(text, text) : text;
+    QString result = isVietnamese() ? vietnamese().value(text, text) : text;
     for (const auto& [name, value] : params)
         result.replace(QLatin1Char('{') + name + QLatin1Char('}'), value.toString());
     return result;

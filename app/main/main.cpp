@@ -1,27 +1,78 @@
 #include "app/main/main.h"
 
 #include <QMainWindow>
-#include <QWidget>
+#include <QPromise>
+#include <exception>
+#include <memory>
 
-#include "app/l10n/language.h"
-#include "app/services/appearance.h"
-#include "app/services/prefs_guard.h"
-#include "app/services/trusted_roots.h"
+#include "app/channels/qt_task_poster.h"
+#include "app/engine/engine_worker_pool.h"
+#include "app/engine/model_store.h"
+#include "app/main/orvela_app.h"
+#include "app/services/app_controller.h"
+#include "app/services/settings/language.h"
+#include "app/services/settings/prefs_guard.h"
+#include "app/services/settings/trusted_roots.h"
 
 namespace startup {
 
-QCoro::Task<> main([[maybe_unused]] channels::BinaryMessenger& messenger, QMainWindow& window) {
+namespace {
+
+// What starts in the background once the root is in place. Nothing is tried again: a
+// failed start needs a new run of the program.
+QCoro::Task<> _start(AppController& controller) {
+    // 1.
+    auto prepared = ModelStore::prepare();
+    const std::optional<std::filesystem::path> models = co_await prepared;
+    // 2. Without models when their files are not there.
+    EngineWorkerPool::start(models ? std::optional(models->string()) : std::nullopt);
+    // 3.
+    auto initialised = controller.init();
+    co_await initialised;
+}
+
+QCoro::Task<> runStart(AppController& controller, std::shared_ptr<QPromise<void>> started) {
+    try {
+        auto starting = _start(controller);
+        co_await starting;
+    } catch (...) {
+        // The splash shows it.
+        started->setException(std::current_exception());
+    }
+    started->finish();
+}
+
+// The start as a future that any number of screens can wait for.
+QFuture<void> startInBackground(AppController& controller) {
+    auto started = std::make_shared<QPromise<void>>();
+    started->start();
+    QFuture<void> future = started->future();
+    runStart(controller, started);
+    return future;
+}
+
+}  // namespace
+
+channels::TaskPoster uiTaskPoster() { return qtTaskPoster(); }
+
+QCoro::Task<> main(channels::BinaryMessenger& messenger, QMainWindow& window) {
+    // 2.
     co_await PrefsGuard::repair();  // before anything reads a setting
+    // 4.
     co_await TrustedRoots::install();
 
-    // Lives with the window, as the rest of the interface does.
-    auto* appearance = new Appearance(&window);
-    QCoro::Task<> appearanceLoaded = appearance->load();
+    // 5. Lives with the window, as the rest of the interface does.
+    auto controller = std::make_unique<AppController>(messenger);
+
+    // 6.
+    QCoro::Task<> appearanceLoaded = controller->appearance().load();
     QCoro::Task<> languageLoaded = Language::instance().load();
     co_await appearanceLoaded;
     co_await languageLoaded;
 
-    window.setCentralWidget(new QWidget);
+    // 7. and 8.
+    QFuture<void> started = startInBackground(*controller);
+    window.setCentralWidget(new OrvelaApp(std::move(controller), std::move(started)));
 }
 
 }  // namespace startup

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,11 +17,17 @@ class Library;
 // only the library changes what it records, so that each change is saved and can be undone.
 class Photo {
 public:
-    Photo(QString path, QDateTime modified, EditRecordEntry recorded = {})
+    Photo(std::filesystem::path path, QDateTime modified, EditRecordEntry recorded = {})
         : path_(std::move(path)), modified_(std::move(modified)), recorded_(std::move(recorded)) {}
 
-    // The full path of the file; the photo's identity within the library.
-    const QString& path() const { return path_; }
+    // The full path of the file, its bytes exactly as on disk (a name from a card written
+    // in a legacy code page need not be UTF-8): the photo's identity within the library and
+    // the one path to open the file by.
+    const std::filesystem::path& path() const { return path_; }
+    // The path and the file name as shown, bytes that are not UTF-8 replaced by U+FFFD; never
+    // for opening the file.
+    QString displayPath() const { return shown(path_); }
+    QString displayName() const { return shown(path_.filename()); }
     // The file's last-modified time when listed, or the moment it was added.
     const QDateTime& modified() const { return modified_; }
     const Adjustments& adjustments() const { return recorded_.adjustments; }
@@ -45,7 +52,11 @@ public:
 private:
     friend class Library;
 
-    QString path_;
+    static QString shown(const std::filesystem::path& path) {
+        return QString::fromUtf8(path.native().data(), qsizetype(path.native().size()));
+    }
+
+    std::filesystem::path path_;
     QDateTime modified_;
     EditRecordEntry recorded_;
     std::optional<QString> exportedPath_;

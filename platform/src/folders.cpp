@@ -23,12 +23,14 @@ std::string dataHome() {
 
 }  // namespace
 
-std::string DefaultDestination() {
+std::string HomeFolder() {
     std::string_view base = environment("USERPROFILE");
     if (base.empty()) base = environment("HOME");
     if (base.empty()) base = ".";
-    return JoinPath(base, "Pictures/Caprivo");
+    return std::string(base);
 }
+
+std::string DefaultDestination() { return JoinPath(HomeFolder(), "Pictures/Caprivo"); }
 
 std::string LogFilePath() {
     std::string base(environment("LOCALAPPDATA"));

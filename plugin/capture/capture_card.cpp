@@ -24,9 +24,13 @@ struct CaptureCard::Setup {
     std::optional<std::string> error;
 };
 
-CaptureCard::CaptureCard(std::unique_ptr<VideoDevices> devices, Clock& clock, FrameCallback onFrame,
-                         StoppedCallback onStopped)
-    : devices_(std::move(devices)), clock_(clock), onFrame_(std::move(onFrame)), onStopped_(std::move(onStopped)) {}
+CaptureCard::CaptureCard(std::unique_ptr<VideoDevices> devices, Clock& clock, StartThread startThread,
+                         FrameCallback onFrame, StoppedCallback onStopped)
+    : devices_(std::move(devices)),
+      clock_(clock),
+      startThread_(std::move(startThread)),
+      onFrame_(std::move(onFrame)),
+      onStopped_(std::move(onStopped)) {}
 
 CaptureCard::~CaptureCard() { Stop(); }
 
@@ -37,10 +41,10 @@ void CaptureCard::Start(const std::string& id, double aspect, Completion done) {
     std::unique_lock lock(lock_);
     stopRequested_ = false;
     try {
-        readerThread_ = std::thread([this, id, aspect, done] { CaptureCardThread(id, aspect, done); });
+        readerThread_ = startThread_([this, id, aspect, done] { CaptureCardThread(id, aspect, done); });
     } catch (const std::system_error& failure) {
         lock.unlock();
-        done("Cannot read the capture card (" + ErrnoName(failure.code().value()) + ")");
+        done("Could not start the capture card thread: " + ErrnoText(failure.code().value()));
     }
 }
 

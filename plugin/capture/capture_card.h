@@ -12,6 +12,7 @@
 
 #include "capture/video_devices.h"
 #include "clock.h"
+#include "thread_starter.h"
 
 namespace tethra {
 
@@ -29,7 +30,8 @@ public:
 
     // `onStopped` is called once when a stream that had started ends by itself, never
     // after Stop.
-    CaptureCard(std::unique_ptr<VideoDevices> devices, Clock& clock, FrameCallback onFrame, StoppedCallback onStopped);
+    CaptureCard(std::unique_ptr<VideoDevices> devices, Clock& clock, StartThread startThread, FrameCallback onFrame,
+                StoppedCallback onStopped);
     ~CaptureCard();  // Stop
     CaptureCard(const CaptureCard&) = delete;
     CaptureCard& operator=(const CaptureCard&) = delete;
@@ -53,6 +55,7 @@ private:
 
     std::unique_ptr<VideoDevices> devices_;
     Clock& clock_;
+    StartThread startThread_;
     FrameCallback onFrame_;
     StoppedCallback onStopped_;
     std::mutex lock_;  // guards readerThread_ and mediaSource_

@@ -2,8 +2,10 @@
 
 #include <libusb.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <optional>
+#include <vector>
 
 #include "device/usb_device_id.h"
 #include "platform/text.h"
@@ -14,7 +16,10 @@ namespace {
 constexpr std::uint8_t kStillImageClass = 6, kStillImageSubclass = 1, kPtpProtocol = 1;
 constexpr int kMaxPortDepth = 7;  // USB 3 allows seven tiers of hubs
 constexpr int kInterruptErrorsBeforeGivingUp = 3;
-constexpr std::size_t kInterruptBufferSize = 1024;
+// An interrupt endpoint that does not say its packet size gets the largest full-speed one.
+constexpr std::size_t kDefaultInterruptPacket = 64;
+// libusb's own string helper asks for 255 bytes; some devices refuse a request of 256.
+constexpr std::size_t kStringDescriptorRequest = 255;
 
 UsbError toUsbError(int code) {
     switch (code) {
@@ -162,7 +167,7 @@ private:
 // A string descriptor as UTF-8; empty when it cannot be read.
 std::string readString(libusb_device_handle* handle, std::uint8_t index, std::uint16_t language) {
     if (index == 0) return {};
-    unsigned char buffer[256];
+    unsigned char buffer[kStringDescriptorRequest];
     const int length = libusb_get_string_descriptor(handle, index, language, buffer, sizeof buffer);
     if (length < 2 || buffer[1] != LIBUSB_DT_STRING) return {};
     const int end = std::min<int>(length, buffer[0]);
@@ -172,7 +177,7 @@ std::string readString(libusb_device_handle* handle, std::uint8_t index, std::ui
 }
 
 std::uint16_t firstLanguage(libusb_device_handle* handle) {
-    unsigned char buffer[256];
+    unsigned char buffer[kStringDescriptorRequest];
     const int length = libusb_get_string_descriptor(handle, 0, 0, buffer, sizeof buffer);
     if (length < 4) return 0x0409;  // US English, what nearly every device offers
     return static_cast<std::uint16_t>(buffer[2] | buffer[3] << 8);
@@ -228,7 +233,9 @@ public:
         if (active_) return UsbError::Busy;
         transfer_ = libusb_alloc_transfer(0);
         if (!transfer_) return UsbError::NoMemory;
-        buffer_.assign(kInterruptBufferSize, 0);
+        // One packet per transfer: a container that fills its packet exactly completes the
+        // transfer at once, without the zero-length packet many cameras leave out.
+        buffer_.assign(interface_.interruptPacket > 0 ? interface_.interruptPacket : kDefaultInterruptPacket, 0);
         libusb_fill_interrupt_transfer(transfer_, handle_, interface_.interruptIn, buffer_.data(),
                                        static_cast<int>(buffer_.size()), &LibusbEndpoints::interruptDone, this, 0);
         const UsbError error = toUsbError(libusb_submit_transfer(transfer_));
@@ -262,21 +269,62 @@ public:
         deliverGone();
     }
 
+    void cancel() override {
+        std::lock_guard lock(callMutex_);
+        cancelled_ = true;
+        if (call_) libusb_cancel_transfer(call_);
+    }
+
 private:
+    // Bulk and control calls run as asynchronous transfers completed on the event
+    // thread, so that cancel can end the one that waits.
     TransferResult bulk(std::uint8_t address, std::uint8_t* data, std::size_t size, Timeout timeout) {
-        int transferred = 0;
-        const int result = libusb_bulk_transfer(handle_, address, data, static_cast<int>(size), &transferred,
-                                                static_cast<unsigned>(timeout.count()));
-        return {toUsbError(result), static_cast<std::size_t>(std::max(transferred, 0))};
+        libusb_transfer* transfer = libusb_alloc_transfer(0);
+        if (!transfer) return {UsbError::NoMemory, 0};
+        libusb_fill_bulk_transfer(transfer, handle_, address, data, static_cast<int>(size), &LibusbEndpoints::callDone,
+                                  this, static_cast<unsigned>(timeout.count()));
+        const TransferResult result = await(transfer);
+        libusb_free_transfer(transfer);
+        return result;
     }
 
     TransferResult control(std::uint8_t direction, std::uint8_t request, std::uint8_t* data, std::size_t size,
                            Timeout timeout) {
-        const int result = libusb_control_transfer(
-            handle_, direction | LIBUSB_REQUEST_TYPE_CLASS | LIBUSB_RECIPIENT_INTERFACE, request, 0,
-            interface_.number, data, static_cast<std::uint16_t>(size), static_cast<unsigned>(timeout.count()));
-        if (result < 0) return {toUsbError(result), 0};
-        return {UsbError::None, static_cast<std::size_t>(result)};
+        std::vector<std::uint8_t> setup(LIBUSB_CONTROL_SETUP_SIZE + size);
+        libusb_fill_control_setup(setup.data(), direction | LIBUSB_REQUEST_TYPE_CLASS | LIBUSB_RECIPIENT_INTERFACE,
+                                  request, 0, interface_.number, static_cast<std::uint16_t>(size));
+        if (direction == LIBUSB_ENDPOINT_OUT) std::copy_n(data, size, setup.begin() + LIBUSB_CONTROL_SETUP_SIZE);
+        libusb_transfer* transfer = libusb_alloc_transfer(0);
+        if (!transfer) return {UsbError::NoMemory, 0};
+        libusb_fill_control_transfer(transfer, handle_, setup.data(), &LibusbEndpoints::callDone, this,
+                                     static_cast<unsigned>(timeout.count()));
+        TransferResult result = await(transfer);
+        if (direction == LIBUSB_ENDPOINT_IN && result.error == UsbError::None) {
+            result.transferred = std::min(result.transferred, size);
+            std::copy_n(libusb_control_transfer_get_data(transfer), result.transferred, data);
+        }
+        libusb_free_transfer(transfer);
+        return result;
+    }
+
+    // Submits the transfer and waits for its completion; one call at a time.
+    TransferResult await(libusb_transfer* transfer) {
+        std::unique_lock lock(callMutex_);
+        if (cancelled_) return {UsbError::Interrupted, 0};
+        callFinished_ = false;
+        if (const int submitted = libusb_submit_transfer(transfer); submitted != LIBUSB_SUCCESS)
+            return {toUsbError(submitted), 0};
+        call_ = transfer;
+        callEnded_.wait(lock, [&] { return callFinished_; });
+        call_ = nullptr;
+        return {transferStatusError(transfer->status), static_cast<std::size_t>(std::max(transfer->actual_length, 0))};
+    }
+
+    static void LIBUSB_CALL callDone(libusb_transfer* transfer) {
+        auto& self = *static_cast<LibusbEndpoints*>(transfer->user_data);
+        std::lock_guard lock(self.callMutex_);
+        self.callFinished_ = true;
+        self.callEnded_.notify_all();
     }
 
     void deliverGone() {
@@ -324,6 +372,12 @@ private:
     const std::string id_;
     libusb_device_handle* const handle_;
     const StillImageInterface interface_;
+
+    std::mutex callMutex_;  // guards what follows, up to mutex_
+    std::condition_variable callEnded_;
+    libusb_transfer* call_ = nullptr;  // the bulk or control transfer under way
+    bool callFinished_ = false;
+    bool cancelled_ = false;
 
     std::mutex mutex_;
     std::condition_variable ended_;

@@ -26,8 +26,7 @@ public:
     // Whether the device can be used as a camera; probed once while it stays present.
     bool IsCamera(const std::string& deviceId);
 
-    // The bus the cameras found here are opened on.
-    UsbBus& bus() const { return *bus_; }
+    UsbBus& bus() const override { return *bus_; }
 
 private:
     struct ProbeEntry {

@@ -30,8 +30,8 @@ std::string eventsUnavailableText(UsbError error) {
 
 }  // namespace
 
-std::optional<UsbDevice::Event> EventFromInterrupt(const InterruptPacket& packet) {
-    const auto header = DecodeHeader(packet.bytes);
+std::optional<UsbDevice::Event> EventFromContainer(ByteView container) {
+    const auto header = DecodeHeader(container);
     if (!header || header->type != ContainerType::Event) return std::nullopt;
     UsbDevice::Event event;
     if (header->code == ptp::kEventObjectAdded) {
@@ -39,8 +39,8 @@ std::optional<UsbDevice::Event> EventFromInterrupt(const InterruptPacket& packet
     } else if (header->code >= ptp::kFirstVendorEvent) {
         event.kind = EventKind::VendorEvent;
         event.code = header->code;
-        const std::size_t end = std::min<std::size_t>(header->length, packet.bytes.size());
-        PtpReader reader(ByteView(packet.bytes).subspan(kContainerHeaderSize, end - kContainerHeaderSize));
+        const std::size_t end = std::min<std::size_t>(header->length, container.size());
+        PtpReader reader(container.subspan(kContainerHeaderSize, end - kContainerHeaderSize));
         while (reader.remaining() >= 4) event.params.push_back(reader.ReadU32());
     }
     return event;
@@ -54,17 +54,22 @@ std::string UsbDevice::Open(const CameraInfo& info) {
     Close();
     UsbOpenResult opened = bus_.open(info.id);
     if (opened.status != UsbOpenStatus::Ok || !opened.endpoints) return openErrorText(opened);
-    endpoints_ = std::move(opened.endpoints);
+    {
+        const std::lock_guard lock(endpointsMutex_);
+        endpoints_ = std::move(opened.endpoints);
+        if (cancelled_) endpoints_->cancel();
+    }
     transport_ = std::make_unique<PtpTransport>(*endpoints_, clock_);
 
     // A session left open by an earlier program is as good as a new one.
-    const PtpTransportResult session = transport_->openSession();
+    const PtpTransportResult session = transport_->openSession(info.vendor);
     std::string error;
     if (session.failure) error = "Could not open a PTP session with the camera (" + session.failure->reason + ")";
     else if (session.code != ptp::kResponseOk && session.code != ptp::kResponseSessionAlreadyOpen)
         error = "Could not open a PTP session with the camera (" + platform::HexText(session.code, 4) + ")";
     if (!error.empty()) {
         transport_.reset();
+        const std::lock_guard lock(endpointsMutex_);
         endpoints_.reset();
     }
     return error;
@@ -73,6 +78,7 @@ std::string UsbDevice::Open(const CameraInfo& info) {
 void UsbDevice::SubscribeEvents(EventHandler handler) {
     if (!endpoints_ || subscribed_) return;
     handler_ = std::move(handler);
+    assembler_.emplace(endpoints_->packetSize(Endpoint::InterruptIn));
     const UsbError error = endpoints_->startInterrupts([this](const InterruptPacket& packet) { OnInterrupt(packet); });
     if (error != UsbError::None) {
         handler_ = nullptr;
@@ -91,7 +97,9 @@ void UsbDevice::OnInterrupt(const InterruptPacket& packet) {
         log_(eventsUnavailableText(packet.error));
         return;
     }
-    if (auto event = EventFromInterrupt(packet)) handler_(*event);
+    assembler_->Add(packet.bytes, [this](ByteView container) {
+        if (auto event = EventFromContainer(container)) handler_(*event);
+    });
 }
 
 void UsbDevice::Close() {
@@ -99,10 +107,20 @@ void UsbDevice::Close() {
     if (subscribed_) endpoints_->stopInterrupts();
     if (!removed_) transport_->closeSession();
     transport_.reset();
-    endpoints_.reset();
+    {
+        const std::lock_guard lock(endpointsMutex_);
+        endpoints_.reset();
+    }
     handler_ = nullptr;
+    assembler_.reset();
     subscribed_ = false;
     removed_ = false;
+}
+
+void UsbDevice::Cancel() {
+    const std::lock_guard lock(endpointsMutex_);
+    cancelled_ = true;
+    if (endpoints_) endpoints_->cancel();
 }
 
 }  // namespace tethra

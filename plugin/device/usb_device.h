@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "camera_finder.h"
 #include "clock.h"
+#include "device/event_assembler.h"
 #include "device/usb_bus.h"
 #include "log_function.h"
 #include "ptp/ptp_transport.h"
@@ -38,6 +41,9 @@ public:
     // Events go to the handler on the USB event thread until Close. Once per opening.
     void SubscribeEvents(EventHandler handler);
     void Close();
+    // Gives the camera up from another thread: the transfer under way ends at once and
+    // every later one fails, so Open, the session and Close return without waiting for it.
+    void Cancel();
 
     // The transport the connection's PtpSession speaks through; null while closed.
     PtpTransport* transport() { return transport_.get(); }
@@ -48,14 +54,17 @@ private:
     UsbBus& bus_;
     Clock& clock_;
     LogFunction log_;
+    std::mutex endpointsMutex_;  // guards endpoints_ against Cancel; the owner's thread reads it freely
+    bool cancelled_ = false;
     std::unique_ptr<PtpEndpoints> endpoints_;
     std::unique_ptr<PtpTransport> transport_;
     EventHandler handler_;
+    std::optional<EventAssembler> assembler_;
     bool subscribed_ = false;
     std::atomic<bool> removed_{false};
 };
 
-// The event an interrupt packet carries; nothing for a packet that is not an event.
-std::optional<UsbDevice::Event> EventFromInterrupt(const InterruptPacket& packet);
+// The event a container of the interrupt pipe carries; nothing when it is not an event.
+std::optional<UsbDevice::Event> EventFromContainer(ByteView container);
 
 }  // namespace tethra

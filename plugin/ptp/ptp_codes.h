@@ -21,6 +21,7 @@ inline constexpr std::uint16_t kInitiateOpenCapture = 0x101C;
 
 inline constexpr std::uint16_t kResponseOk = 0x2001;
 inline constexpr std::uint16_t kResponseInvalidObjectHandle = 0x2009;
+inline constexpr std::uint16_t kResponseAccessDenied = 0x200F;
 inline constexpr std::uint16_t kResponseDeviceBusy = 0x2019;
 inline constexpr std::uint16_t kResponseSessionAlreadyOpen = 0x201E;
 

@@ -27,7 +27,7 @@ struct InterruptPacket {
 
 // The still-image interface of one opened, claimed camera: what the PTP transport needs
 // of USB. Bulk and control calls block for at most their time-out and come from one
-// thread at a time.
+// thread at a time; cancel may come from any other.
 class PtpEndpoints {
 public:
     using Timeout = std::chrono::milliseconds;
@@ -50,6 +50,10 @@ public:
     // stopInterrupts, which returns once no delivery is under way.
     virtual UsbError startInterrupts(InterruptHandler handler) = 0;
     virtual void stopInterrupts() = 0;
+
+    // Ends the bulk or control call under way at once, and fails every later one with
+    // Interrupted: the connection is being given up. Any thread.
+    virtual void cancel() = 0;
 };
 
 }  // namespace tethra

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
 
 #include "platform/text.h"
 #include "ptp/ptp_codes.h"
@@ -98,14 +97,9 @@ PtpResult PtpSession::ExecuteReadToFile(std::uint16_t code, const std::vector<st
                                         int fileDescriptor, std::uint64_t& bytesWritten) {
     bytesWritten = 0;
     FileSink sink(fileDescriptor, bytesWritten);
-    PtpResult result = Transact(code, [&](PtpTransport& transport) {
-        PtpTransportResult outcome = transport.executeRead(code, params, sink);
-        // Not a camera failure: the session goes on counting as before.
-        if (outcome.sinkRefused)
-            log_("Writing the photo to disk failed (" +
-                 std::error_code(sink.error(), std::generic_category()).message() + ")");
-        return outcome;
-    });
+    PtpResult result =
+        Transact(code, [&](PtpTransport& transport) { return transport.executeRead(code, params, sink); });
+    result.writeError = sink.error();
     return result;
 }
 

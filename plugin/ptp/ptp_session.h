@@ -16,6 +16,7 @@ struct PtpResult {
     std::uint16_t code = 0;  // 0x2001 OK; 0 when no response was obtained
     std::vector<std::uint32_t> params;
     std::vector<std::uint8_t> data;  // ExecuteRead only; kept even when the response is not OK
+    int writeError = 0;              // ExecuteReadToFile: the errno of the write that failed
 };
 
 // Every PTP operation of one camera connection. Serialises whole operations, counts
@@ -28,7 +29,8 @@ public:
     PtpResult Execute(std::uint16_t code, const std::vector<std::uint32_t>& params = {});
     PtpResult ExecuteRead(std::uint16_t code, const std::vector<std::uint32_t>& params = {});
     // Streams the data phase into an open, writable file descriptor; bytesWritten is
-    // set to 0 first and counts what reached the file.
+    // set to 0 first and counts what reached the file. A failed write is the caller's to
+    // report (writeError): it is no failure of the camera's.
     PtpResult ExecuteReadToFile(std::uint16_t code, const std::vector<std::uint32_t>& params, int fileDescriptor,
                                 std::uint64_t& bytesWritten);
     PtpResult ExecuteWrite(std::uint16_t code, const std::vector<std::uint32_t>& params, ByteView data);

@@ -62,7 +62,8 @@ PtpTransportResult PtpTransport::executeWrite(std::uint16_t code, const std::vec
     return transact(code, params, DataDirection::Out, nullptr, data);
 }
 
-PtpTransportResult PtpTransport::openSession() {
+PtpTransportResult PtpTransport::openSession(CameraVendor maker) {
+    maker_ = maker;
     nextTransactionId_ = 0;
     PtpTransportResult result = transact(ptp::kOpenSession, {kSessionId}, DataDirection::None, nullptr, {});
     nextTransactionId_ = std::max<std::uint32_t>(nextTransactionId_, 1);
@@ -91,7 +92,7 @@ PtpTransportResult PtpTransport::transact(std::uint16_t code, const std::vector<
     const bool endedEarly = result.failure && result.failure->endedEarly;
     std::optional<PtpTransportFailure> responseFailure;
     if (!result.failure || endedEarly)
-        responseFailure = readResponse(transactionId, ptp::ResponseTimeoutFor(code), result);
+        responseFailure = readResponse(transactionId, ptp::ResponseTimeoutFor(maker_, code), result);
     // Whatever left the transaction unfinished; the camera is brought back to idle.
     const auto& unfinished = (responseFailure || endedEarly) ? responseFailure : result.failure;
     if (unfinished && !unfinished->deviceGone()) recover(*unfinished, transactionId);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "camera_maker.h"
 #include "ptp/ptp_endpoints.h"
 #include "ptp/ptp_reader.h"
 
@@ -56,7 +57,8 @@ public:
     PtpTransportResult executeWrite(std::uint16_t code, const std::vector<std::uint32_t>& params, ByteView data);
 
     // OpenSession with session id 1 and transaction id 0; SessionAlreadyOpen counts as open.
-    PtpTransportResult openSession();
+    // The camera's maker decides how long its vendor operations may take from then on.
+    PtpTransportResult openSession(CameraVendor maker);
     PtpTransportResult closeSession();
 
 private:
@@ -80,6 +82,7 @@ private:
 
     PtpEndpoints& endpoints_;
     Clock& clock_;
+    CameraVendor maker_ = CameraVendor::Other;
     std::uint32_t nextTransactionId_ = 1;
     std::vector<std::uint8_t> buffer_;
     // Bytes a bulk-in transfer brought beyond the container it was reading.

@@ -1,14 +1,14 @@
 #include "ptp/sony_properties.h"
 
+#include "tether/sony_codes.h"
+
 namespace tethra {
 namespace {
 
 constexpr std::size_t kDescriptorsOffset = 8;
 constexpr std::size_t kMaxDescriptors = 4096;
 constexpr std::size_t kMinDescriptorBytes = 6;
-constexpr std::uint16_t kPendingShotsProperty = 0xD215;
 constexpr std::uint16_t kTypeUint16 = 4;
-constexpr std::uint32_t kPendingShotsBase = 0x8000;
 
 enum class FormFlag : std::uint8_t { Range = 1, Enumeration = 2 };
 
@@ -64,21 +64,21 @@ std::optional<std::uint32_t> SonyPropertyValue(ByteView block, std::uint16_t pro
 
 std::optional<std::uint32_t> SonyPendingShots(ByteView block) {
     std::optional<std::uint32_t> raw;
-    const SonyProperty property = FindSonyProperty(block, kPendingShotsProperty);
+    const SonyProperty property = FindSonyProperty(block, sony::kPendingShots);
     if (property.found && property.type == kTypeUint16) {
         raw = property.value;
     } else {
         // Some bodies send descriptors the walk cannot pass; the descriptor itself is
         // still recognisable by its code and type.
         for (std::size_t offset = 0; offset + 10 <= block.size(); ++offset) {
-            if (U16At(block, offset) == kPendingShotsProperty && U16At(block, offset + 2) == kTypeUint16) {
+            if (U16At(block, offset) == sony::kPendingShots && U16At(block, offset + 2) == kTypeUint16) {
                 raw = U16At(block, offset + 8);
                 break;
             }
         }
     }
     if (!raw) return std::nullopt;
-    return *raw > kPendingShotsBase ? *raw - kPendingShotsBase : 0;
+    return *raw > sony::kPendingShotsBase ? *raw - sony::kPendingShotsBase : 0;
 }
 
 }  // namespace tethra

@@ -6,7 +6,12 @@
 #include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <qcoro/qcorotimer.h>
+#include <sstream>
+#include <stdexcept>
 
+#include "app/main/main.h"
 #include "host/host_window.h"
 #include "host/program.h"
 
@@ -56,7 +61,7 @@ TEST(Program, ShowsTheMainWindowCentredOnTheScreenAndEndsWhenItCloses) {
     // Should the window never show, the program is ended rather than left waiting.
     QTimer::singleShot(60'000, [] { QCoreApplication::exit(2); });
 
-    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(runProgram(startup::main), 0);
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->title, "Orvela");
     EXPECT_EQ(seen->size, QSize(1440, 900));
@@ -64,6 +69,50 @@ TEST(Program, ShowsTheMainWindowCentredOnTheScreenAndEndsWhenItCloses) {
     EXPECT_EQ(seen->minimumSize, QSize(1100, 700));
     EXPECT_EQ(seen->draggedSmall, QSize(1100, 700));
     EXPECT_TRUE(seen->hasRoot);
+}
+
+// Captures what is written to std::cerr while it lives.
+class CapturedStderr {
+public:
+    CapturedStderr() : previous_(std::cerr.rdbuf(text_.rdbuf())) {}
+    ~CapturedStderr() { std::cerr.rdbuf(previous_); }
+    CapturedStderr(const CapturedStderr&) = delete;
+    CapturedStderr& operator=(const CapturedStderr&) = delete;
+    std::string text() const { return text_.str(); }
+
+private:
+    std::ostringstream text_;
+    std::streambuf* previous_;
+};
+
+QCoro::Task<> failingAtOnce(channels::BinaryMessenger&, QMainWindow&) {
+    throw std::runtime_error("the settings folder is gone");
+    co_return;
+}
+
+QCoro::Task<> failingLater(channels::BinaryMessenger&, QMainWindow&) {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    throw std::runtime_error("no certificates");
+}
+
+TEST(Program, AnEntryThatFailsEndsTheProgramWithCode1AndItsErrorOnStderr) {
+    struct Case {
+        const char* what;
+        Entry entry;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"before its first wait", failingAtOnce, "the settings folder is gone"},
+        {"after a wait", failingLater, "no certificates"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTimer::singleShot(60'000, [] { QCoreApplication::exit(2); });
+        CapturedStderr stderrText;
+        EXPECT_EQ(runProgram(c.entry), 1);
+        EXPECT_NE(stderrText.text().find(c.error), std::string::npos) << stderrText.text();
+        EXPECT_EQ(shownMainWindow(), nullptr);
+    }
 }
 
 // The installed program: its libraries load, and it starts up and keeps running.

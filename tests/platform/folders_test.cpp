@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/file_names.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,6 +33,7 @@ TEST(DefaultDestination, IsPicturesCaprivoInTheHomeFolder) {
         set("HOME", home);
         EXPECT_EQ(platform::DefaultDestination(), expected)
             << (userProfile ? userProfile : "-") << " " << (home ? home : "-");
+        EXPECT_EQ(platform::JoinPath(platform::HomeFolder(), "Pictures/Caprivo"), expected);
     }
 }
 

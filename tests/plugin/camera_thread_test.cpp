@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <chrono>
 
 #include "plugin_test.h"
@@ -78,6 +79,22 @@ TEST_F(CameraThreadTest, NothingQueuedIsDeliveredAfterTheDestruction) {
     EXPECT_EQ(camera().events(), before);
     // Its handlers went with it.
     EXPECT_EQ(camera().call("capture").kind, channels::MethodReply::Kind::notImplemented);
+}
+
+TEST_F(CameraThreadTest, AThreadThatCannotBeMadeIsAnsweredAndALaterStartTriesAgain) {
+    camera().listen();
+    devices.threads.failWith(EAGAIN);
+    const std::string error = "Could not start the camera thread: EAGAIN: Resource temporarily unavailable";
+    EXPECT_EQ(answerText(camera().call("start")), error);
+    EXPECT_EQ(answerText(camera().call("startHdmi", Map{{"id", devices.cards[0]->id()}})),
+              "Could not start the capture card thread: EAGAIN: Resource temporarily unavailable");
+    const Events statuses = ofType(camera().events(), "status");
+    ASSERT_EQ(statuses.size(), 2u);
+    EXPECT_EQ(statuses[1], (Map{{"type", "status"}, {"status", "failed"}, {"error", error}}));
+
+    devices.threads.failWith(0);
+    EXPECT_EQ(answerText(camera().call("start")), "");
+    devices.finder.awaitSearches(1);
 }
 
 TEST_F(CameraThreadTest, DestroyingAPluginNeverStartedNeedsNoThread) {

@@ -78,7 +78,7 @@ TEST_F(MethodsTest, VideoInputsListsTheCardsInOrder) {
 
 TEST(SystemVideoInputs, ListWhatTheMachineHasWithoutError) {
     TestDevices fakes;
-    PluginHarness camera({fakes.clock, fakes.finder.factory(), MakeV4l2VideoDevices()});
+    PluginHarness camera({fakes.clock, fakes.finder.factory(), MakeV4l2VideoDevices(), SystemThreads()});
     const auto reply = camera.call("videoInputs");
     ASSERT_EQ(reply.kind, channels::MethodReply::Kind::success);
     channels::EncodableList expected;

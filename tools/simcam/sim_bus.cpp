@@ -52,6 +52,7 @@ SimDevice SimDevice::StillImage(std::uint16_t vendorId, std::uint16_t productId,
 
 void SimBus::plug(SimDevice device) {
     const std::string id = device.entry.id;
+    if (device.camera) device.camera->plugIn();
     {
         std::lock_guard lock(mutex_);
         devices_.push_back(std::move(device));

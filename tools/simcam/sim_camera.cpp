@@ -1,42 +1,17 @@
 #include "sim_camera.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "clock.h"
+#include "sim_bytes.h"
+#include "sim_sony_body.h"
 
 namespace tethra::simcam {
 namespace {
 
-// The camera's own little-endian writing: it shares no code with the host side, so a
-// mistake there cannot hide itself.
-void put16(Bytes& bytes, std::uint16_t value) {
-    bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-void put32(Bytes& bytes, std::uint32_t value) {
-    put16(bytes, static_cast<std::uint16_t>(value & 0xFFFF));
-    put16(bytes, static_cast<std::uint16_t>(value >> 16));
-}
-std::uint16_t get16(const Bytes& bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-std::uint32_t get32(const Bytes& bytes, std::size_t at) {
-    return get16(bytes, at) | (std::uint32_t{get16(bytes, at + 2)} << 16);
-}
-void putString(Bytes& bytes, const std::u16string& text) {
-    if (text.empty()) {
-        bytes.push_back(0);
-        return;
-    }
-    bytes.push_back(static_cast<std::uint8_t>(text.size() + 1));
-    for (char16_t unit : text) put16(bytes, unit);
-    put16(bytes, 0);
-}
-void putArray(Bytes& bytes, const std::vector<std::uint16_t>& values) {
-    put32(bytes, static_cast<std::uint32_t>(values.size()));
-    for (auto value : values) put16(bytes, value);
-}
 Bytes header(std::uint32_t length, std::uint16_t type, std::uint16_t code, std::uint32_t transactionId) {
     Bytes bytes;
     put32(bytes, length);
@@ -52,6 +27,18 @@ constexpr std::uint16_t kOk = 0x2001, kSessionNotOpen = 0x2003,
                         kDevicePropNotSupported = 0x200A, kDeviceBusy = 0x2019, kSessionAlreadyOpen = 0x201E;
 constexpr std::uint8_t kCancelRequest = 0x64, kDeviceReset = 0x66, kGetDeviceStatus = 0x67;
 constexpr std::uint8_t kBulkInAddress = 0x81, kBulkOutAddress = 0x02;
+constexpr auto kTestPatience = std::chrono::seconds(30);
+
+// Fujifilm body.
+constexpr std::uint16_t kGetObjectHandles = 0x1007, kGetObjectInfo = 0x1008, kGetObject = 0x1009,
+                        kDeleteObject = 0x100B, kInitiateCapture = 0x100E, kGetDevicePropValue = 0x1015,
+                        kSetDevicePropValue = 0x1016, kTerminateOpenCapture = 0x1018, kInitiateOpenCapture = 0x101C;
+constexpr std::uint16_t kPriorityMode = 0xD207, kCaptureControl = 0xD208, kAutoFocusStatus = 0xD209,
+                        kChangeList = 0xD212;
+// The property the change list names for a new shot, with the object's handle as value.
+constexpr std::uint16_t kShotEntryProperty = 0xD20E;
+constexpr std::uint16_t kFocus = 0x0200, kShoot = 0x0304;
+constexpr std::uint32_t kLiveViewHandle = 0x80000001;
 
 SimPersonality camera(std::uint16_t vendorId, std::uint16_t productId, std::string usbManufacturer,
                       std::string usbProduct, std::u16string manufacturer, std::u16string model,
@@ -72,13 +59,25 @@ SimPersonality camera(std::uint16_t vendorId, std::uint16_t productId, std::stri
 
 }  // namespace
 
+Bytes jpegFrame(int number, std::size_t size) {
+    Bytes frame{0x00, 0x10, 0x20, 0x30, 0xFF, 0xD8, 0xFF, 0xE0, static_cast<std::uint8_t>(number % 200)};
+    for (std::size_t i = 0; i < size; ++i) frame.push_back(static_cast<std::uint8_t>(i % 200));
+    frame.insert(frame.end(), {0xFF, 0xD9, 0x00, 0x01});
+    return frame;
+}
+
 SimPersonality SimPersonality::Fujifilm() {
-    return camera(0x04CB, 0x02E3, "FUJIFILM", "X-T4", u"FUJIFILM", u"X-T4", 0x0000000E);
+    auto personality = camera(0x04CB, 0x02E3, "FUJIFILM", "X-T4", u"FUJIFILM", u"X-T4", 0x0000000E);
+    personality.operations.insert(personality.operations.end(), {kTerminateOpenCapture, kInitiateOpenCapture});
+    personality.properties = {kPriorityMode, kCaptureControl, kAutoFocusStatus, kChangeList};
+    personality.fujifilmBody = true;
+    return personality;
 }
 SimPersonality SimPersonality::Sony() {
     auto personality = camera(0x054C, 0x0CCC, "Sony", "ILCE-7M3", u"Sony Corporation", u"ILCE-7M3", 0x00000011);
     personality.operations.insert(personality.operations.end(), {0x9201, 0x9202, 0x9205, 0x9207, 0x9209});
     personality.events.insert(personality.events.end(), {0xC201, 0xC203, 0xC204});
+    personality.sonyBody = true;
     return personality;
 }
 SimPersonality SimPersonality::Nikon() {
@@ -103,29 +102,44 @@ public:
     ~SimEndpoints() override { camera_->stopInterrupts(); }
 
     TransferResult bulkOut(std::span<const std::uint8_t> data, Timeout timeout) override {
-        return camera_->bulkOut(data, timeout);
+        return camera_->bulkOut(data, timeout, cancelled_);
     }
     TransferResult bulkIn(std::span<std::uint8_t> buffer, Timeout timeout) override {
-        return camera_->bulkIn(buffer, timeout);
+        return camera_->bulkIn(buffer, timeout, cancelled_);
     }
     std::size_t packetSize(Endpoint endpoint) const override {
-        return endpoint == Endpoint::InterruptIn ? SimCamera::kInterruptPacketSize : SimCamera::kBulkPacketSize;
+        return endpoint == Endpoint::InterruptIn ? camera_->interruptPacketSize() : SimCamera::kBulkPacketSize;
     }
     TransferResult controlOut(std::uint8_t request, std::span<const std::uint8_t> data, Timeout) override {
-        return camera_->controlOut(request, data);
+        return camera_->controlOut(request, data, cancelled_);
     }
     TransferResult controlIn(std::uint8_t request, std::span<std::uint8_t> buffer, Timeout) override {
-        return camera_->controlIn(request, buffer);
+        return camera_->controlIn(request, buffer, cancelled_);
     }
     UsbError clearHalt(Endpoint endpoint) override { return camera_->clearHalt(endpoint); }
     UsbError startInterrupts(InterruptHandler handler) override { return camera_->startInterrupts(std::move(handler)); }
     void stopInterrupts() override { camera_->stopInterrupts(); }
+    void cancel() override {
+        cancelled_ = true;
+        camera_->wakeTransfers();
+    }
 
 private:
     std::shared_ptr<SimCamera> camera_;
+    std::atomic<bool> cancelled_{false};
 };
 
-SimCamera::SimCamera(SimPersonality personality, Clock& clock) : personality_(std::move(personality)), clock_(clock) {}
+SimCamera::SimCamera(SimPersonality personality, Clock& clock)
+    : personality_(std::move(personality)), clock_(clock), shotBytes_(jpegFrame(0, 4000)) {
+    if (personality_.fujifilmBody) {
+        properties_[kPriorityMode] = {1, 0};
+        properties_[kCaptureControl] = {0, 0};
+    }
+    if (personality_.sonyBody)
+        sony_ = std::make_unique<SonyBody>(clock_, [this](std::uint16_t event) { injectEvent(event); });
+}
+
+SimCamera::~SimCamera() = default;
 
 std::unique_ptr<PtpEndpoints> SimCamera::endpoints() { return std::make_unique<SimEndpoints>(shared_from_this()); }
 
@@ -158,6 +172,17 @@ void SimCamera::setOperation(std::uint16_t code, SimOperation operation, bool ho
     custom_[code] = {std::move(operation), hostSendsData};
 }
 
+void SimCamera::attachBody(std::shared_ptr<SimBody> body) {
+    std::lock_guard lock(mutex_);
+    body_ = std::move(body);
+}
+
+void SimCamera::withStore(const std::function<void(SimStore&)>& change) {
+    std::lock_guard lock(mutex_);
+    SimStore store{objects_, nextHandle_, properties_};
+    change(store);
+}
+
 void SimCamera::failTransfer(int n, UsbError error) {
     std::lock_guard lock(mutex_);
     faults_[transfersSeen_ + n] = {TransferFault::Error, error};
@@ -182,14 +207,68 @@ void SimCamera::setSessionOpen(bool open) {
     std::lock_guard lock(mutex_);
     sessionOpen_ = open;
 }
+void SimCamera::neverAnswer(std::uint16_t code) {
+    std::lock_guard lock(mutex_);
+    unanswered_.push_back(code);
+}
+void SimCamera::holdNextObjectData(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    holdRequest_ = bytes;
+    holdReleased_ = false;
+}
+bool SimCamera::awaitHeld() {
+    std::unique_lock lock(mutex_);
+    return transfersWake_.wait_for(lock, kTestPatience, [&] { return held_; });
+}
+void SimCamera::releaseHold() {
+    std::lock_guard lock(mutex_);
+    holdReleased_ = true;
+    transfersWake_.notify_all();
+}
+void SimCamera::wakeTransfers() {
+    std::lock_guard lock(mutex_);
+    transfersWake_.notify_all();
+}
+
+void SimCamera::setAutoFocusScript(std::vector<std::uint16_t> statuses) {
+    std::lock_guard lock(mutex_);
+    autoFocusScript_ = std::move(statuses);
+    autoFocusReads_ = 0;
+}
+void SimCamera::setShotBytes(Bytes bytes) {
+    std::lock_guard lock(mutex_);
+    shotBytes_ = std::move(bytes);
+}
+bool SimCamera::liveViewOpen() const {
+    std::lock_guard lock(mutex_);
+    return liveViewOpen_;
+}
+int SimCamera::liveViewFramesSent() const {
+    std::lock_guard lock(mutex_);
+    return liveViewFrames_;
+}
 
 void SimCamera::unplug() {
     {
         std::lock_guard lock(mutex_);
         if (gone_) return;
         gone_ = true;
+        transfersWake_.notify_all();
     }
     markGone();
+}
+
+void SimCamera::plugIn() {
+    std::lock_guard lock(mutex_);
+    gone_ = false;
+    sessionOpen_ = false;
+    liveViewOpen_ = false;
+    if (sony_) sony_->reconnect();
+    halted_[0] = halted_[1] = false;
+    abortTransaction();
+    std::lock_guard interruptLock(interruptMutex_);
+    eventStream_.clear();
+    goneOwed_ = false;
 }
 
 bool SimCamera::gone() const {
@@ -203,7 +282,13 @@ std::size_t SimCamera::largestBulkInRequest() const {
 }
 std::vector<std::uint16_t> SimCamera::operationsReceived() const {
     std::lock_guard lock(mutex_);
-    return operations_;
+    std::vector<std::uint16_t> codes;
+    for (const SimRequest& request : requests_) codes.push_back(request.code);
+    return codes;
+}
+std::vector<SimRequest> SimCamera::requestsReceived() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
 }
 std::vector<std::uint32_t> SimCamera::transactionIds() const {
     std::lock_guard lock(mutex_);
@@ -240,7 +325,9 @@ SimCamera::TransferFault SimCamera::takeFault(UsbError& error) {
 }
 
 std::optional<TransferResult> SimCamera::bulkRefusal(std::unique_lock<std::mutex>& lock, std::size_t pipe,
-                                                    std::chrono::milliseconds timeout) {
+                                                    std::chrono::milliseconds timeout,
+                                                    const std::atomic<bool>& cancelled) {
+    if (cancelled) return TransferResult{UsbError::Interrupted, 0};
     if (gone_) return TransferResult{UsbError::NoDevice, 0};
     if (halted_[pipe]) return TransferResult{UsbError::Pipe, 0};
     UsbError error = UsbError::None;
@@ -264,9 +351,10 @@ std::optional<TransferResult> SimCamera::bulkRefusal(std::unique_lock<std::mutex
     return std::nullopt;
 }
 
-TransferResult SimCamera::bulkOut(std::span<const std::uint8_t> data, std::chrono::milliseconds timeout) {
+TransferResult SimCamera::bulkOut(std::span<const std::uint8_t> data, std::chrono::milliseconds timeout,
+                                  const std::atomic<bool>& cancelled) {
     std::unique_lock lock(mutex_);
-    if (const auto refused = bulkRefusal(lock, 0, timeout)) return *refused;
+    if (const auto refused = bulkRefusal(lock, 0, timeout, cancelled)) return *refused;
     bulkOutSizes_.push_back(data.size());
     incoming_.insert(incoming_.end(), data.begin(), data.end());
     // Containers are taken as soon as their announced length has arrived.
@@ -279,11 +367,24 @@ TransferResult SimCamera::bulkOut(std::span<const std::uint8_t> data, std::chron
     return {UsbError::None, data.size()};
 }
 
-TransferResult SimCamera::bulkIn(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) {
+TransferResult SimCamera::bulkIn(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout,
+                                 const std::atomic<bool>& cancelled) {
     std::unique_lock lock(mutex_);
     largestBulkIn_ = std::max(largestBulkIn_, buffer.size());
-    if (const auto refused = bulkRefusal(lock, 1, timeout)) return *refused;
-    if (!outgoing_.empty()) {
+    if (const auto refused = bulkRefusal(lock, 1, timeout, cancelled)) return *refused;
+    if (outgoing_.empty()) {
+        // Nothing to send yet: the host's transfer waits out its time-out.
+        clock_.waitUntil(lock, transfersWake_, clock_.now() + timeout,
+                         [&] { return cancelled || gone_ || !outgoing_.empty(); });
+        if (cancelled) return {UsbError::Interrupted, 0};
+        if (gone_) return {UsbError::NoDevice, 0};
+        if (outgoing_.empty()) return {UsbError::Timeout, 0};
+    }
+    const Outgoing& first = outgoing_.front();
+    // A hold falls between transfers: the first one that would start past the held bytes waits.
+    if (first.holdAt && first.sent >= first.header.size() + *first.holdAt && !waitOutHold(lock, cancelled))
+        return {cancelled ? UsbError::Interrupted : UsbError::NoDevice, 0};
+    {
         Outgoing& next = outgoing_.front();
         if (next.zeroLengthPacket) {
             outgoing_.pop_front();
@@ -311,7 +412,9 @@ TransferResult SimCamera::bulkIn(std::span<std::uint8_t> buffer, std::chrono::mi
             // transfer when the buffer has room left, else in the next one.
             const bool wholePackets = next.size() % kBulkPacketSize == 0;
             const bool owesZeroLength = wholePackets && count == buffer.size();
+            const std::function<void()> whenSent = std::move(next.whenSent);
             outgoing_.pop_front();
+            if (whenSent) whenSent();
             if (owesZeroLength) {
                 Outgoing zeroLength;
                 zeroLength.zeroLengthPacket = true;
@@ -320,13 +423,23 @@ TransferResult SimCamera::bulkIn(std::span<std::uint8_t> buffer, std::chrono::mi
         }
         return {UsbError::None, count};
     }
-    lock.unlock();
-    clock_.sleepFor(timeout);
-    return {UsbError::Timeout, 0};
 }
 
-TransferResult SimCamera::controlOut(std::uint8_t request, std::span<const std::uint8_t> data) {
+bool SimCamera::waitOutHold(std::unique_lock<std::mutex>& lock, const std::atomic<bool>& cancelled) {
+    held_ = true;
+    transfersWake_.notify_all();
+    transfersWake_.wait(lock, [&] { return holdReleased_ || gone_ || cancelled; });
+    held_ = false;
+    if (gone_ || cancelled) return false;
+    holdReleased_ = false;
+    outgoing_.front().holdAt.reset();
+    return true;
+}
+
+TransferResult SimCamera::controlOut(std::uint8_t request, std::span<const std::uint8_t> data,
+                                     const std::atomic<bool>& cancelled) {
     std::lock_guard lock(mutex_);
+    if (cancelled) return {UsbError::Interrupted, 0};
     if (gone_) return {UsbError::NoDevice, 0};
     if (request == kCancelRequest) {
         ++cancelRequests_;
@@ -341,8 +454,10 @@ TransferResult SimCamera::controlOut(std::uint8_t request, std::span<const std::
     return {UsbError::Pipe, 0};
 }
 
-TransferResult SimCamera::controlIn(std::uint8_t request, std::span<std::uint8_t> buffer) {
+TransferResult SimCamera::controlIn(std::uint8_t request, std::span<std::uint8_t> buffer,
+                                    const std::atomic<bool>& cancelled) {
     std::lock_guard lock(mutex_);
+    if (cancelled) return {UsbError::Interrupted, 0};
     if (gone_) return {UsbError::NoDevice, 0};
     if (request != kGetDeviceStatus) return {UsbError::Pipe, 0};
     Bytes status;
@@ -380,12 +495,15 @@ void SimCamera::receiveContainer(const Bytes& container) {
         pendingWrite_.reset();
         SimRequest request;
         request.code = code;
+        request.at = clock_.now();
         for (std::size_t at = 12; at + 4 <= container.size() && request.params.size() < 5; at += 4)
             request.params.push_back(get32(container, at));
-        operations_.push_back(code);
+        requests_.push_back(request);
         transactionIds_.push_back(transactionId);
         auto custom = custom_.find(code);
-        const bool hostSendsData = custom != custom_.end() ? custom->second.hostSendsData : code == 0x1016;
+        const bool hostSendsData = custom != custom_.end() ? custom->second.hostSendsData
+                                   : code == 0x1016 || (sony_ && sony_->hostSendsData(code)) ||
+                                         (body_ && body_->hostSendsData(code));
         if (hostSendsData) pendingWrite_ = PendingWrite{request, transactionId};
         else runOperation(request, transactionId);
         return;
@@ -396,6 +514,7 @@ void SimCamera::receiveContainer(const Bytes& container) {
         PendingWrite write = std::move(*pendingWrite_);
         pendingWrite_.reset();
         write.request.data.assign(container.begin() + 12, container.end());
+        requests_.back().data = write.request.data;
         runOperation(write.request, write.transactionId);
         return;
     }
@@ -413,15 +532,107 @@ void SimCamera::runOperation(const SimRequest& request, std::uint32_t transactio
         queueReply(request.code, transactionId, SimReply{kSessionNotOpen, {}, nullptr});
         return;
     }
+    if (std::find(unanswered_.begin(), unanswered_.end(), request.code) != unanswered_.end()) return;
     auto custom = custom_.find(request.code);
-    const SimReply reply = custom != custom_.end() ? custom->second.run(request) : standardOperation(request);
-    queueReply(request.code, transactionId, reply);
+    std::optional<SimReply> reply;
+    if (custom != custom_.end()) reply = custom->second.run(request);
+    if (!reply && personality_.fujifilmBody) reply = fujifilmOperation(request);
+    if (!reply && sony_) reply = sonyOperation(request);
+    if (!reply && body_) {
+        SimStore store{objects_, nextHandle_, properties_};
+        reply = body_->answer(request, store);
+    }
+    if (!reply) reply = standardOperation(request);
+    const bool sonyShot = sony_ && request.code == kGetObject && !request.params.empty() &&
+                          request.params[0] == SonyBody::kShotHandle && reply->code == kOk;
+    std::optional<std::size_t> holdAt;
+    if (holdRequest_ && request.code == kGetObject && !request.params.empty() &&
+        (objects_.contains(request.params[0]) || sonyShot)) {
+        holdAt = holdRequest_;
+        holdRequest_.reset();
+    }
+    std::function<void()> whenSent;
+    if (sonyShot) whenSent = [this] { sony_->shotRead(); };
+    queueReply(request.code, transactionId, *reply, holdAt, std::move(whenSent));
 }
+
+std::optional<SimReply> SimCamera::fujifilmOperation(const SimRequest& request) {
+    const std::uint32_t param = request.params.empty() ? 0 : request.params[0];
+    const bool liveViewObject = param == kLiveViewHandle;
+    switch (request.code) {
+        case kGetDevicePropValue:
+            if (param == kAutoFocusStatus) {
+                Bytes value;
+                put16(value, autoFocusScript_[std::min(autoFocusReads_++, autoFocusScript_.size() - 1)]);
+                return SimReply::WithData(std::move(value));
+            }
+            if (param == kChangeList) {
+                Bytes list;
+                put16(list, static_cast<std::uint16_t>(changeList_.size()));
+                for (const auto& [property, value] : changeList_) {
+                    put16(list, property);
+                    put32(list, value);
+                }
+                changeList_.clear();
+                return SimReply::WithData(std::move(list));
+            }
+            return std::nullopt;
+        case kSetDevicePropValue:
+            if (param == kCaptureControl && request.data.size() >= 2) armedCapture_ = get16(request.data, 0);
+            return std::nullopt;
+        case kInitiateCapture: {
+            const std::uint16_t armed = std::exchange(armedCapture_, 0);
+            if (armed == kFocus) autoFocusReads_ = 0;
+            if (armed == kShoot) {
+                SimObject shot;
+                char name[16];
+                std::snprintf(name, sizeof name, "DSCF%04d.JPG", ++shotNumber_ % 10000);
+                shot.filename.assign(name, name + std::strlen(name));
+                shot.bytes = std::make_shared<const Bytes>(shotBytes_);
+                const std::uint32_t handle = nextHandle_++;
+                objects_[handle] = std::move(shot);
+                changeList_.emplace_back(kShotEntryProperty, handle);
+            }
+            return SimReply{};
+        }
+        case kInitiateOpenCapture: liveViewOpen_ = true; return SimReply{};
+        case kTerminateOpenCapture: liveViewOpen_ = false; return SimReply{};
+        case kGetObjectHandles: {
+            Bytes handles;
+            put32(handles, static_cast<std::uint32_t>(objects_.size() + (liveViewOpen_ ? 1 : 0)));
+            for (const auto& entry : objects_) put32(handles, entry.first);
+            if (liveViewOpen_) put32(handles, kLiveViewHandle);
+            return SimReply::WithData(std::move(handles));
+        }
+        case kGetObjectInfo:
+        case kGetObject:
+        case kDeleteObject:
+            if (!liveViewObject) return std::nullopt;
+            if (!liveViewOpen_) return SimReply{kInvalidObjectHandle, {}, nullptr};
+            if (request.code == kDeleteObject) return SimReply{};
+            if (request.code == kGetObject) return SimReply::WithData(liveViewFrame());
+            {
+                SimObject frame;
+                frame.bytes = std::make_shared<const Bytes>(jpegFrame(0, 200));
+                return SimReply::WithData(ObjectInfoBytes(frame));
+            }
+        default: return std::nullopt;
+    }
+}
+
+std::optional<SimReply> SimCamera::sonyOperation(const SimRequest& request) {
+    if (request.code == 0x1001)
+        if (const auto remote = sony_->remoteIdentity(personality_.operations))
+            return SimReply::WithData(deviceInfo(remote->first, remote->second));
+    return sony_->operation(request);
+}
+
+Bytes SimCamera::liveViewFrame() { return jpegFrame(++liveViewFrames_, 200); }
 
 SimReply SimCamera::standardOperation(const SimRequest& request) {
     auto param = [&](std::size_t i) { return i < request.params.size() ? request.params[i] : 0u; };
     switch (request.code) {
-        case 0x1001: return SimReply::WithData(deviceInfo());
+        case 0x1001: return SimReply::WithData(deviceInfo(personality_.model, personality_.operations));
         case 0x1002:
             if (sessionOpen_) return {kSessionAlreadyOpen, {}, nullptr};
             sessionOpen_ = true;
@@ -436,7 +647,7 @@ SimReply SimCamera::standardOperation(const SimRequest& request) {
         case 0x1008: {
             auto found = objects_.find(param(0));
             if (found == objects_.end()) return {kInvalidObjectHandle, {}, nullptr};
-            return SimReply::WithData(objectInfo(found->second));
+            return SimReply::WithData(ObjectInfoBytes(found->second));
         }
         case 0x1009: {
             auto found = objects_.find(param(0));
@@ -459,9 +670,11 @@ SimReply SimCamera::standardOperation(const SimRequest& request) {
     }
 }
 
-void SimCamera::queueReply(std::uint16_t code, std::uint32_t transactionId, const SimReply& reply) {
+void SimCamera::queueReply(std::uint16_t code, std::uint32_t transactionId, const SimReply& reply,
+                           std::optional<std::size_t> holdAt, std::function<void()> whenSent) {
     if (reply.data) {
         Outgoing data;
+        data.holdAt = holdAt;
         data.header = header(static_cast<std::uint32_t>(reply.data->size() + 12), kData, code, transactionId);
         data.payload = reply.data;
         data.payloadSize = reply.data->size();
@@ -474,6 +687,7 @@ void SimCamera::queueReply(std::uint16_t code, std::uint32_t transactionId, cons
     Outgoing response;
     response.header = header(static_cast<std::uint32_t>(12 + 4 * reply.params.size()), kResponse, reply.code,
                              transactionId);
+    response.whenSent = std::move(whenSent);
     for (auto value : reply.params) put32(response.header, value);
     outgoing_.push_back(std::move(response));
 }
@@ -482,23 +696,35 @@ void SimCamera::injectEvent(std::uint16_t code, std::vector<std::uint32_t> param
     Bytes event = header(static_cast<std::uint32_t>(12 + 4 * params.size()), kEvent, code, 0);
     for (auto value : params) put32(event, value);
     std::lock_guard lock(interruptMutex_);
-    events_.push_back({UsbError::None, std::move(event)});
+    eventStream_.insert(eventStream_.end(), event.begin(), event.end());
     deliverEvents();
+}
+
+void SimCamera::setInterruptPacketSize(std::size_t size) {
+    std::lock_guard lock(interruptMutex_);
+    interruptPacketSize_ = std::max<std::size_t>(size, 1);
+}
+
+std::size_t SimCamera::interruptPacketSize() const {
+    std::lock_guard lock(interruptMutex_);
+    return interruptPacketSize_;
 }
 
 void SimCamera::markGone() {
     std::lock_guard lock(interruptMutex_);
-    events_.push_back({UsbError::NoDevice, {}});
+    goneOwed_ = true;
     deliverEvents();
 }
 
 void SimCamera::deliverEvents() {
     if (!interruptHandler_) return;
-    while (!events_.empty()) {
-        InterruptPacket packet = std::move(events_.front());
-        events_.pop_front();
-        interruptHandler_(packet);
+    for (std::size_t at = 0; at < eventStream_.size(); at += interruptPacketSize_) {
+        const auto from = eventStream_.begin() + static_cast<std::ptrdiff_t>(at);
+        const std::size_t count = std::min(interruptPacketSize_, eventStream_.size() - at);
+        interruptHandler_({UsbError::None, Bytes(from, from + static_cast<std::ptrdiff_t>(count))});
     }
+    eventStream_.clear();
+    if (std::exchange(goneOwed_, false)) interruptHandler_({UsbError::NoDevice, {}});
 }
 
 UsbError SimCamera::startInterrupts(PtpEndpoints::InterruptHandler handler) {
@@ -513,31 +739,31 @@ void SimCamera::stopInterrupts() {
     interruptHandler_ = nullptr;
 }
 
-Bytes SimCamera::deviceInfo() const {
+Bytes SimCamera::deviceInfo(const std::u16string& model, const std::vector<std::uint16_t>& operations) const {
     Bytes info;
     put16(info, 100);  // StandardVersion
     put32(info, personality_.vendorExtensionId);
     put16(info, 100);
     putString(info, personality_.vendorExtensionDesc);
     put16(info, 0);  // FunctionalMode
-    putArray(info, personality_.operations);
+    putArray(info, operations);
     putArray(info, personality_.events);
     putArray(info, personality_.properties);
     putArray(info, {});        // CaptureFormats
     putArray(info, {0x3801});  // ImageFormats
     putString(info, personality_.manufacturer);
-    putString(info, personality_.model);
+    putString(info, model);
     putString(info, u"1.00");
     putString(info, u"0000001");
     return info;
 }
 
-Bytes SimCamera::objectInfo(const SimObject& object) const {
+Bytes ObjectInfoBytes(const SimObject& object) {
     Bytes info;
     put32(info, object.storageId);
     put16(info, object.format);
     put16(info, 0);  // ProtectionStatus
-    put32(info, static_cast<std::uint32_t>(object.bytes->size()));
+    put32(info, object.reportedSize.value_or(static_cast<std::uint32_t>(object.bytes->size())));
     put16(info, 0);  // ThumbFormat
     for (int field = 0; field < 7; ++field) put32(info, 0);  // thumbnail and image geometry, parent
     put16(info, 0);                                          // AssociationType

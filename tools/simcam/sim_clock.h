@@ -12,6 +12,14 @@ namespace tethra::simcam {
 class SimClock final : public Clock {
 public:
     TimePoint now() override { return TimePoint(Duration(elapsed_.load())); }
+    // The calendar moves with the simulated time, from the moment setWallTime names.
+    std::chrono::system_clock::time_point wallTime() override {
+        return std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(Duration(wallStart_.load() + elapsed_.load())));
+    }
+    void setWallTime(std::chrono::system_clock::time_point at) {
+        wallStart_ = std::chrono::duration_cast<Duration>(at.time_since_epoch()).count() - elapsed_.load();
+    }
     void sleepFor(Duration time) override { elapsed_ += time.count(); }
     void waitUntil(std::unique_lock<std::mutex>&, std::condition_variable&, TimePoint deadline,
                    const std::function<bool()>& done) override {
@@ -26,6 +34,7 @@ public:
 
 private:
     std::atomic<Duration::rep> elapsed_{0};
+    std::atomic<Duration::rep> wallStart_{0};
 };
 
 }  // namespace tethra::simcam

@@ -46,9 +46,12 @@ enum Slot : std::size_t { kUnit, kLab, kLightness, kGreenRed, kBlueYellow };
 
 }  // namespace
 
-void SmartColor::_toLab(const cv::Mat& image, cv::Mat& unit, cv::Mat& lab) {
-    image.convertTo(unit, CV_32FC3, 1.0 / 255);
+cv::Mat SmartColor::_labOf(const cv::Mat& band, engine::BandScratch& scratch) {
+    cv::Mat unit = scratch.rows(kUnit, CV_32FC3, band.rows);
+    cv::Mat lab = scratch.rows(kLab, CV_32FC3, band.rows);
+    band.convertTo(unit, CV_32FC3, 1.0 / 255);
     cv::cvtColor(unit, lab, cv::COLOR_BGR2Lab);
+    return lab;
 }
 
 cv::Mat SmartColor::_small(const cv::Mat& image) {
@@ -62,52 +65,58 @@ cv::Mat SmartColor::_small(const cv::Mat& image) {
 }
 
 std::vector<double> SmartColor::labStats(const cv::Mat& image) {
-    cv::Mat unit, lab;
-    _toLab(image, unit, lab);
-    cv::Scalar mean, deviation;
-    cv::meanStdDev(lab, mean, deviation);
-    return {mean[0], deviation[0], mean[1], deviation[1], mean[2], deviation[2]};
+    struct BandSums {
+        std::array<double, 3> sum{}, sumOfSquares{};
+        double count = 0;
+    };
+    const std::vector<BandSums> bands =
+        engine::measureEachBand(image, [&](cv::Range rows, engine::BandScratch& scratch) {
+            const cv::Mat lab = _labOf(image.rowRange(rows), scratch);
+            cv::Scalar mean, deviation;
+            cv::meanStdDev(lab, mean, deviation);
+            BandSums sums;
+            sums.count = double(lab.total());
+            for (int c = 0; c < 3; ++c) {
+                sums.sum[c] = sums.count * mean[c];
+                sums.sumOfSquares[c] =
+                    sums.count * (deviation[c] * deviation[c] + mean[c] * mean[c]);
+            }
+            return sums;
+        });
+    BandSums total;
+    for (const BandSums& band : bands) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            total.sum[c] += band.sum[c];
+            total.sumOfSquares[c] += band.sumOfSquares[c];
+        }
+        total.count += band.count;
+    }
+    std::vector<double> stats(6, 0.0);
+    if (total.count == 0) return stats;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const double m = total.sum[c] / total.count;
+        stats[2 * c] = m;
+        stats[2 * c + 1] = std::sqrt(std::max(0.0, total.sumOfSquares[c] / total.count - m * m));
+    }
+    return stats;
 }
 
 void SmartColor::match(cv::Mat& image, const std::vector<double>& stats, double strength) {
     if (stats.size() != 6) throw std::invalid_argument("Colour statistics hold six values");
-    engine::BandScratch scratch(image);
-    // The L*a*b* of the band of `rows`, in the scratch slot kLab.
-    const auto labOf = [&](cv::Range rows) {
-        cv::Mat unit = scratch.rows(kUnit, CV_32FC3, rows.size());
-        cv::Mat lab = scratch.rows(kLab, CV_32FC3, rows.size());
-        _toLab(image.rowRange(rows), unit, lab);
-        return lab;
-    };
-
-    std::array<double, 3> sum{}, sumOfSquares{};
-    double count = 0;
-    engine::forEachBand(image, [&](cv::Range rows) {
-        const cv::Mat lab = labOf(rows);
-        cv::Scalar mean, deviation;
-        cv::meanStdDev(lab, mean, deviation);
-        const double n = double(lab.total());
-        for (int c = 0; c < 3; ++c) {
-            sum[c] += n * mean[c];
-            sumOfSquares[c] += n * (deviation[c] * deviation[c] + mean[c] * mean[c]);
-        }
-        count += n;
-    });
-    if (count == 0) return;
-
+    if (image.empty()) return;
+    const std::vector<double> own = labStats(image);
     std::array<ChannelMove, 3> moves{};
     for (std::size_t c = 0; c < 3; ++c) {
-        const double m = sum[c] / count;
-        const double s = std::sqrt(std::max(0.0, sumOfSquares[c] / count - m * m));
+        const double m = own[2 * c], s = own[2 * c + 1];
         const double targetMean = stats[2 * c], targetSpread = stats[2 * c + 1];
         const double r = s > kFlatSpread ? engine::nearestFinite(targetSpread / s) : 1.0;
         moves[c] = {singlePrecisionValue(1 + (r - 1) * strength),
                     singlePrecisionValue((targetMean - m * r) * strength)};
     }
 
-    engine::forEachBand(image, [&](cv::Range rows) {
+    engine::forEachBand(image, [&](cv::Range rows, engine::BandScratch& scratch) {
         const int n = rows.size();
-        cv::Mat lab = labOf(rows);
+        cv::Mat lab = _labOf(image.rowRange(rows), scratch);
         cv::Mat channels[3] = {scratch.rows(kLightness, CV_32F, n),
                                scratch.rows(kGreenRed, CV_32F, n),
                                scratch.rows(kBlueYellow, CV_32F, n)};

@@ -4,6 +4,9 @@
 #include <vector>
 
 class Adjustments;
+namespace engine {
+class BandScratch;
+}
 
 // Colour statistics in CIE L*a*b*: measuring a photo, moving a photo towards a reference, and
 // proposing an automatic colour edit. Images are CV_8UC3. The statistics are six values: mean
@@ -12,6 +15,7 @@ class SmartColor {
 public:
     SmartColor() = delete;
 
+    // Measured in bands, so no full-size float image is made.
     static std::vector<double> labStats(const cv::Mat& image);
     // Moves the photo's L*a*b* means and spreads towards `stats` at `strength` (0..1), in
     // place: at 1 the photo takes the reference's mean and spread; a channel of (nearly) no
@@ -24,7 +28,7 @@ public:
     static Adjustments autoColor(const cv::Mat& image, const Adjustments& adjustments);
 
 private:
-    // The image's L*a*b* into `lab`, by way of its 0..1 floats in `unit`.
-    static void _toLab(const cv::Mat& image, cv::Mat& unit, cv::Mat& lab);
+    // The L*a*b* of the rows `band`, in the scratch of its thread.
+    static cv::Mat _labOf(const cv::Mat& band, engine::BandScratch& scratch);
     static cv::Mat _small(const cv::Mat& image);
 };

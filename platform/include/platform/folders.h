@@ -5,8 +5,11 @@
 // The folders of the user that both the camera plug-in and the application use.
 namespace platform {
 
-// Where shots are saved until the application names a folder: "Pictures/Caprivo" in the
-// user's home ($USERPROFILE, else $HOME, else the current folder). Not created here.
+// The user's home: $USERPROFILE, else $HOME, else "." (the current folder).
+std::string HomeFolder();
+
+// Where shots are saved until the application names a folder: "Pictures/Caprivo" in
+// HomeFolder. Not created here.
 std::string DefaultDestination();
 
 // The camera log that the plug-in and the application's camera service both append to:

@@ -16,6 +16,7 @@
 #include "channels/event_channel.h"
 #include "channels/method_channel.h"
 #include "qt_task.h"
+#include "tests/app/support/ui_queue.h"
 
 namespace {
 
@@ -29,11 +30,7 @@ using Log = std::vector<std::string>;
 using testsupport::outcomeOf;
 using testsupport::startTask;
 
-// Runs the tasks queued on the Qt loop, and those they queue in turn (each round takes
-// the events posted before it).
-void drainUiQueue() {
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-}
+using testsupport::drainUiQueue;
 
 class ChannelClientsTest : public testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -7,9 +8,10 @@
 #include <limits>
 #include <sstream>
 #include <string>
-#include <thread>
 
+#include "app/engine/editor_engine.h"
 #include "app/engine/lut3d.h"
+#include "app/models/adjustments.h"
 #include "image_checks.h"
 #include "lut3d_reference.h"
 #include "test_environment.h"
@@ -313,9 +315,10 @@ TEST_F(Lut3dLoad, DamagedFilesFailWithTheirMessageAndAreNotCached) {
     writeFile(file("bad.cube"), "LUT_3D_SIZE 2\n0 0 0\n");
     writeFile(file("bad.ovlut"), "OVLUT");
     writeFile(file("latin1.cube"), "TITLE \"caf\xe9\"\n" + identityCube(2));
-    const auto failure = [](const std::string& path) -> std::string {
+    LookCache cache;
+    const auto failure = [&](const std::string& path) -> std::string {
         try {
-            Lut3d::load(path);
+            cache.load(path);
         } catch (const std::exception& error) {
             return error.what();
         }
@@ -330,7 +333,8 @@ TEST_F(Lut3dLoad, DamagedFilesFailWithTheirMessageAndAreNotCached) {
 
 TEST_F(Lut3dLoad, KeepsTheSixMostRecentlyUsedTables) {
     for (int i = 0; i < 7; ++i) writeFile(file(std::to_string(i) + ".cube"), identityCube(2));
-    const auto load = [&](int i) { return Lut3d::load(file(std::to_string(i) + ".cube")); };
+    LookCache cache;
+    const auto load = [&](int i) { return cache.load(file(std::to_string(i) + ".cube")); };
     std::vector<std::shared_ptr<const Lut3d>> tables;
     for (int i = 0; i < 6; ++i) tables.push_back(load(i));
     EXPECT_EQ(load(0), tables[0]);  // cached, and now the most recent
@@ -340,22 +344,59 @@ TEST_F(Lut3dLoad, KeepsTheSixMostRecentlyUsedTables) {
     EXPECT_NE(load(1), tables[1]);
 }
 
-TEST_F(Lut3dLoad, EachThreadKeepsItsOwnTables) {
+TEST_F(Lut3dLoad, EachCacheKeepsItsOwnTablesAndALoadWithoutOneReadsTheFile) {
     writeFile(file("look.cube"), identityCube(3));
-    const auto here = Lut3d::load(file("look.cube"));
-    std::shared_ptr<const Lut3d> there;
-    std::thread([&] { there = Lut3d::load(file("look.cube")); }).join();
+    LookCache mine, theirs;
+    const auto here = mine.load(file("look.cube"));
+    const auto there = theirs.load(file("look.cube"));
     EXPECT_NE(there, here);
     EXPECT_EQ(there->data(), here->data());
-    EXPECT_EQ(Lut3d::load(file("look.cube")), here);
+    EXPECT_EQ(mine.load(file("look.cube")), here);
+    EXPECT_NE(Lut3d::load(file("look.cube")), here);
 }
 
 TEST_F(Lut3dLoad, CachedTableStaysWhileTheFileChanges) {
     writeFile(file("look.cube"), identityCube(2));
-    const auto table = Lut3d::load(file("look.cube"));
+    LookCache cache;
+    const auto table = cache.load(file("look.cube"));
     writeFile(file("look.cube"), identityCube(5));
-    EXPECT_EQ(Lut3d::load(file("look.cube")), table);
-    EXPECT_EQ(Lut3d::load(file("look.cube"))->size(), 2);
+    EXPECT_EQ(cache.load(file("look.cube")), table);
+    EXPECT_EQ(cache.load(file("look.cube"))->size(), 2);
+}
+
+// Look files that are no regular file, or too large a .cube, fail the render at once with
+// their message (nothing is read, nothing waits for a writer), and the next render works.
+TEST_F(Lut3dLoad, OddLookFilesFailAtOnceAndTheNextRenderWorks) {
+    ASSERT_EQ(::mkfifo(file("pipe.cube").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(file("pipe.ovlut").c_str(), 0600), 0);
+    std::filesystem::create_symlink(file("pipe.ovlut"), file("link.ovlut"));
+    writeFile(file("huge.cube"), identityCube(2));
+    std::filesystem::resize_file(file("huge.cube"), 65u << 20);  // sparse: no 65 MB written
+    writeFile(file("fine.cube"), identityCube(2));
+    struct Case {
+        std::string look;
+        std::string message;
+    };
+    const Case cases[] = {
+        {file("pipe.cube"), "Not a 3D .cube file"},
+        {file("pipe.ovlut"), "Not a Orvela look file"},
+        {file("link.ovlut"), "Not a Orvela look file"},
+        {"/dev/zero", "Not a Orvela look file"},
+        {file("huge.cube"), "The .cube file is too large"},
+    };
+    const cv::Mat photo(6, 8, CV_8UC3, cv::Scalar(30, 90, 200));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.look);
+        try {
+            EditorEngine::apply(photo.clone(), Adjustments({.lut = c.look, .lutAmount = 1.0}));
+            ADD_FAILURE() << "rendered";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+        const cv::Mat next =
+            EditorEngine::apply(photo.clone(), Adjustments({.lut = file("fine.cube"), .lutAmount = 1.0}));
+        EXPECT_TRUE(sameBytes(next, photo)) << "an identity look leaves the photo";
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/engine/ai/smart_color.h"
 #include "app/engine/editor_engine.h"
+#include "app/engine/liquify_field.h"
 #include "app/engine/lut3d.h"
 #include "app/models/adjustments.h"
 #include "image_checks.h"
@@ -54,6 +55,27 @@ TEST_F(Pipeline, DefaultEditReportsItsThreeStagesAndChangesNothing) {
                             [&](std::string_view stage) { stages.emplace_back(stage); });
     EXPECT_THAT(stages, ElementsAre("geometry", "tone and colour", "finish"));
     EXPECT_EQ(out.data, image.data);
+}
+
+TEST_F(Pipeline, LiquifyWarpsTheDecodedPhotoFirstUnlessItsFieldIsEmpty) {
+    const cv::Mat image = randomImage(40, 60);
+    const Adjustments turned({.exposure = 0.5, .rotation = 90});
+    LiquifyField field = LiquifyField::forAspect(1.5);
+    const auto render = [&](const LiquifyField* liquify, std::vector<std::string>* stages) {
+        return EditorEngine::apply(image.clone(), turned, nullptr, liquify,
+                                   [&](std::string_view stage) { stages->emplace_back(stage); });
+    };
+    std::vector<std::string> plain, empty, liquified;
+    const cv::Mat without = render(nullptr, &plain);
+    EXPECT_TRUE(sameBytes(render(&field, &empty), without));
+    EXPECT_EQ(empty, plain);
+
+    field.dab(LiquifyTool::bloat, 0.5, 0.5, 0.5, 0, 0, 1, 0.2, 10);
+    const cv::Mat warped = render(&field, &liquified);
+    EXPECT_THAT(liquified, ElementsAre("liquify", "geometry", "tone and colour", "finish"));
+    EXPECT_FALSE(sameBytes(warped, without));
+    // The field is laid over the photo as decoded, before the quarter turn.
+    EXPECT_TRUE(sameBytes(warped, EditorEngine::apply(field.apply(image), turned)));
 }
 
 TEST_F(Pipeline, ExposureOnlyRunsTheToneStage) {

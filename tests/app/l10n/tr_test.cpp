@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/l10n/language.h"
+#include "app/services/settings/language.h"
 
 using l10n::tr;
 

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/l10n/language.h"
+#include "app/services/settings/language.h"
 #include "app/models/crop_ratio.h"
+#include "app/models/frame_style.h"
 #include "app/models/hsl_band.h"
 #include "app/models/quality_issue.h"
 
@@ -49,6 +50,23 @@ TEST(CropRatios, HaveTheirRatiosAndLabels) {
     Language::instance().set(AppLanguage::vi);
     EXPECT_EQ(label(CropRatio::original), QStringLiteral("Gốc"));
     EXPECT_EQ(label(CropRatio::r1x1), QStringLiteral("1:1"));
+}
+
+TEST(FrameStyles, ReadBackByNameWithTheirLabels) {
+    const char* names[] = {"id3x4", "id4x6", "yearbook", "yearbookSquare"};
+    for (std::size_t i = 0; i < kFrameStyles.size(); ++i) {
+        EXPECT_EQ(name(kFrameStyles[i]), names[i]);
+        EXPECT_EQ(frameStyleNamed(names[i]), kFrameStyles[i]);
+    }
+    EXPECT_FALSE(frameStyleNamed("ID3x4").has_value());
+    EXPECT_FALSE(frameStyleNamed("").has_value());
+
+    Language::instance().set(AppLanguage::en);
+    EXPECT_EQ(label(FrameStyle::id3x4), QString::fromUtf8("ID photo 3×4"));
+    EXPECT_EQ(label(FrameStyle::yearbookSquare), QStringLiteral("Yearbook square"));
+    Language::instance().set(AppLanguage::vi);
+    EXPECT_EQ(label(FrameStyle::id4x6), QString::fromUtf8("Ảnh thẻ 4×6"));
+    EXPECT_EQ(label(FrameStyle::yearbook), QString::fromUtf8("Kỷ yếu"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "device/usb_device.h"
 
+#include "device/event_assembler.h"
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -9,6 +11,7 @@
 #include "ptp/ptp_datasets.h"
 #include "ptp/ptp_session.h"
 #include "sim_bus.h"
+#include "manual_clock.h"
 #include "sim_clock.h"
 
 namespace tethra {
@@ -21,7 +24,7 @@ using simcam::SimPersonality;
 using simcam::SimReply;
 using simcam::SimRequest;
 
-class UsbDeviceTest : public testing::Test {
+class UsbDeviceTest : public ::testing::Test {
 protected:
     CameraInfo plugCamera(SimDevice device) {
         CameraInfo info;
@@ -58,7 +61,7 @@ struct OpenCase {
     const char* textPart;
 };
 
-class UsbDeviceOpenTest : public UsbDeviceTest, public testing::WithParamInterface<OpenCase> {};
+class UsbDeviceOpenTest : public UsbDeviceTest, public ::testing::WithParamInterface<OpenCase> {};
 
 TEST_P(UsbDeviceOpenTest, SaysWhyTheCameraCannotBeOpened) {
     SimDevice device = SimDevice::Camera(camera_, 1);
@@ -71,7 +74,7 @@ TEST_P(UsbDeviceOpenTest, SaysWhyTheCameraCannotBeOpened) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UsbDeviceOpenTest,
-    testing::Values(OpenCase{"no_permission", UsbOpenStatus::NoPermission, "udev rule 70-orvela-camera.rules"},
+    ::testing::Values(OpenCase{"no_permission", UsbOpenStatus::NoPermission, "udev rule 70-orvela-camera.rules"},
                     OpenCase{"busy", UsbOpenStatus::Busy, "camera volume monitor"},
                     OpenCase{"gone", UsbOpenStatus::Gone, "Could not open the camera (LIBUSB_ERROR_NO_DEVICE)"},
                     OpenCase{"failed", UsbOpenStatus::Failed, "Could not open the camera (LIBUSB_ERROR_IO)"}),
@@ -169,15 +172,94 @@ TEST_F(UsbDeviceTest, EventsFromTheUsbThreadMeetTransactionsSafely) {
     EXPECT_EQ(events().size(), 200u);
 }
 
-TEST(EventFromInterruptTest, PacketsThatAreNotEventsAreDropped) {
-    EXPECT_FALSE(EventFromInterrupt({UsbError::None, {}}));
-    EXPECT_FALSE(EventFromInterrupt({UsbError::None, {1, 2, 3}}));
+TEST(UsbDeviceCancelTest, CancelEndsATransactionTheCameraNeverAnswersAndEveryLaterOne) {
+    // Time stands still: only the cancel can end the wait for the response.
+    tethra::testing::ManualClock clock;
+    auto camera = std::make_shared<SimCamera>(SimPersonality::Fujifilm(), clock);
+    SimBus bus;
+    const SimDevice plugged = SimDevice::Camera(camera, 1);
+    CameraInfo info;
+    info.id = plugged.entry.id;
+    bus.plug(plugged);
+    UsbDevice device(bus, clock, [](const std::string&) {});
+    ASSERT_EQ(device.Open(info), "");
+    camera->neverAnswer(ptp::kInitiateCapture);
+    PtpSession session(device.transport(), [](const std::string&) {});
+    std::thread canceller([&] {
+        while (camera->operationsReceived().back() != ptp::kInitiateCapture) std::this_thread::yield();
+        device.Cancel();
+    });
+    EXPECT_EQ(session.Execute(ptp::kInitiateCapture).code, 0);
+    canceller.join();
+    EXPECT_EQ(session.Execute(ptp::kDeleteObject, {1}).code, 0);
+    const std::size_t sent = camera->operationsReceived().size();
+    device.Close();  // no CloseSession reaches the camera
+    EXPECT_EQ(camera->operationsReceived().size(), sent);
+}
+
+struct PacketSizeCase {
+    const char* name;
+    std::size_t packetSize;
+};
+
+class UsbDeviceEventPacketTest : public UsbDeviceTest, public ::testing::WithParamInterface<PacketSizeCase> {};
+
+// Each event ends at its container's length, whether it spans packets or fills one
+// exactly without a zero-length packet after it.
+TEST_P(UsbDeviceEventPacketTest, EachEventArrivesWhenItsLastByteDoes) {
+    camera_->setInterruptPacketSize(GetParam().packetSize);
+    ASSERT_EQ(device_.Open(plugCamera()), "");
+    subscribe();
+    camera_->injectEvent(ptp::kEventObjectAdded, {0x11});
+    ASSERT_EQ(events().size(), 1u);
+    EXPECT_EQ(events()[0].kind, EventKind::ObjectAdded);
+    camera_->injectEvent(0xC201, {1, 2, 3});
+    ASSERT_EQ(events().size(), 2u);
+    EXPECT_EQ(events()[1].params, (std::vector<std::uint32_t>{1, 2, 3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, UsbDeviceEventPacketTest,
+                         ::testing::Values(PacketSizeCase{"eight", 8}, PacketSizeCase{"sixteen", 16},
+                                         PacketSizeCase{"sixty_four", 64}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UsbDeviceTest, EveryContainerOfATransferIsDecoded) {
+    ASSERT_EQ(device_.Open(plugCamera()), "");
+    // Kept back until the host listens, the three share one packet.
+    camera_->injectEvent(ptp::kEventObjectAdded, {1});
+    camera_->injectEvent(0xC203, {2});
+    camera_->injectEvent(ptp::kEventObjectAdded, {3});
+    subscribe();
+    const auto seen = events();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1].kind, EventKind::VendorEvent);
+    EXPECT_EQ(seen[2].kind, EventKind::ObjectAdded);
+}
+
+TEST(EventFromContainerTest, ContainersThatAreNotEventsAreDropped) {
+    using Bytes = std::vector<std::uint8_t>;
+    EXPECT_FALSE(EventFromContainer(Bytes{}));
+    EXPECT_FALSE(EventFromContainer(Bytes{1, 2, 3}));
     // A response container on the interrupt pipe.
-    EXPECT_FALSE(EventFromInterrupt({UsbError::None, {12, 0, 0, 0, 3, 0, 1, 0x20, 0, 0, 0, 0}}));
+    EXPECT_FALSE(EventFromContainer(Bytes{12, 0, 0, 0, 3, 0, 1, 0x20, 0, 0, 0, 0}));
     // An event whose length claims more parameters than arrived keeps those that did.
-    const auto cut = EventFromInterrupt({UsbError::None, {24, 0, 0, 0, 4, 0, 1, 0xC2, 0, 0, 0, 0, 9, 0, 0, 0}});
+    const auto cut = EventFromContainer(Bytes{24, 0, 0, 0, 4, 0, 1, 0xC2, 0, 0, 0, 0, 9, 0, 0, 0});
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->params, std::vector<std::uint32_t>{9});
+}
+
+TEST(EventAssemblerTest, AnEventCutShortByItsTransferIsTakenAsItCame) {
+    std::vector<std::vector<std::uint8_t>> containers;
+    EventAssembler assembler(64);
+    auto keep = [&](ByteView container) { containers.emplace_back(container.begin(), container.end()); };
+    // 24 bytes announced, 16 sent in a short packet: the transfer ended there.
+    assembler.Add(std::vector<std::uint8_t>{24, 0, 0, 0, 4, 0, 1, 0xC2, 0, 0, 0, 0, 9, 0, 0, 0}, keep);
+    ASSERT_EQ(containers.size(), 1u);
+    EXPECT_EQ(containers[0].size(), 16u);
+    // Nothing of it is held against the next event.
+    assembler.Add(std::vector<std::uint8_t>{12, 0, 0, 0, 4, 0, 2, 0x40, 0, 0, 0, 0}, keep);
+    ASSERT_EQ(containers.size(), 2u);
+    EXPECT_EQ(containers[1].size(), 12u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ptp/ptp_session.h"
 
 #include <fcntl.h>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -33,7 +34,7 @@ Bytes pattern(std::size_t size) {
 class PtpSessionTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(transport_.openSession().code, ptp::kResponseOk);
+        ASSERT_EQ(transport_.openSession(CameraVendor::Fujifilm).code, ptp::kResponseOk);
     }
 
     std::uint32_t addObject(std::size_t size) {
@@ -75,7 +76,7 @@ TEST(PtpTransportTest, SessionLeftOpenByAnotherProgramIsAnswered) {
     camera->setSessionOpen(true);
     auto endpoints = camera->endpoints();
     PtpTransport transport(*endpoints, clock);
-    EXPECT_EQ(transport.openSession().code, ptp::kResponseSessionAlreadyOpen);
+    EXPECT_EQ(transport.openSession(CameraVendor::Sony).code, ptp::kResponseSessionAlreadyOpen);
     EXPECT_EQ(transport.execute(ptp::kDeleteObject, {0xDEAD}).code, ptp::kResponseInvalidObjectHandle);
 }
 
@@ -120,7 +121,7 @@ TEST_F(PtpSessionTest, ObjectStreamsIntoTheFile) {
     EXPECT_LE(camera_->largestBulkInRequest(), 256u * 1024 + 12);
 }
 
-TEST_F(PtpSessionTest, DiskWriteFailureIsLoggedButNotCountedAgainstTheCamera) {
+TEST_F(PtpSessionTest, DiskWriteFailureIsReportedButNotCountedAgainstTheCamera) {
     const std::uint32_t handle = addObject(100'000);
     camera_->failTransfer(1, UsbError::Io);
     deleteMissingObject();
@@ -133,9 +134,9 @@ TEST_F(PtpSessionTest, DiskWriteFailureIsLoggedButNotCountedAgainstTheCamera) {
     const PtpResult result = session_.ExecuteReadToFile(ptp::kGetObject, {handle}, fd, written);
     ::close(fd);
     EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.writeError, ENOSPC);
     EXPECT_EQ(written, 0u);
-    ASSERT_EQ(log_.size(), 3u);
-    EXPECT_EQ(log_[2], "Writing the photo to disk failed (No space left on device)");
+    EXPECT_EQ(log_.size(), 2u);  // the camera's two failures; the disk's is the caller's to report
     EXPECT_TRUE(session_.alive);
 
     // Neither counted nor a fresh start: the camera's own third failure ends the session.
@@ -261,16 +262,43 @@ TEST_F(PtpSessionTest, SetDevicePropValueReachesThePropertyTable) {
     EXPECT_EQ(session_.ExecuteRead(ptp::kGetDevicePropValue, {0x5007}).data, value);
 }
 
-TEST_F(PtpSessionTest, CaptureWaitsLongerForItsResponseThanOtherOperations) {
-    auto waitedFor = [&](std::uint16_t code) {
-        camera_->failTransfer(2, UsbError::Timeout);
-        const auto before = clock_.elapsed();
-        session_.Execute(code);
-        return clock_.elapsed() - before;
-    };
-    EXPECT_GE(waitedFor(ptp::kInitiateCapture), ptp::kLongOperationTimeout);
-    EXPECT_LT(waitedFor(ptp::kDeleteObject), ptp::kLongOperationTimeout);
+struct ResponseWaitCase {
+    CameraVendor maker;
+    std::uint16_t code;
+    bool long_;
+};
+
+class ResponseWaitTest : public testing::TestWithParam<ResponseWaitCase> {};
+
+// The maker given at OpenSession decides which vendor operations the camera works during.
+TEST_P(ResponseWaitTest, CameraWorkingOperationsWaitLongerForTheirResponse) {
+    simcam::SimClock clock;
+    auto camera = std::make_shared<SimCamera>(SimPersonality::Sony(), clock);
+    auto endpoints = camera->endpoints();
+    PtpTransport transport(*endpoints, clock);
+    ASSERT_EQ(transport.openSession(GetParam().maker).code, ptp::kResponseOk);
+    camera->failTransfer(2, UsbError::Timeout);
+    const auto before = clock.elapsed();
+    transport.execute(GetParam().code, {});
+    const auto waited = clock.elapsed() - before;
+    if (GetParam().long_) EXPECT_GE(waited, ptp::kLongOperationTimeout);
+    else EXPECT_LT(waited, ptp::kLongOperationTimeout);
 }
+
+INSTANTIATE_TEST_SUITE_P(Operations, ResponseWaitTest,
+                         testing::Values(ResponseWaitCase{CameraVendor::Fujifilm, ptp::kInitiateCapture, true},
+                                         ResponseWaitCase{CameraVendor::Sony, ptp::kInitiateOpenCapture, true},
+                                         ResponseWaitCase{CameraVendor::Fujifilm, ptp::kDeleteObject, false},
+                                         ResponseWaitCase{CameraVendor::Sony, 0x9207, true},
+                                         ResponseWaitCase{CameraVendor::Fujifilm, 0x9207, false},
+                                         ResponseWaitCase{CameraVendor::Nikon, 0x9207, true},
+                                         ResponseWaitCase{CameraVendor::Nikon, 0x9201, false},
+                                         ResponseWaitCase{CameraVendor::Nikon, 0x910F, false},
+                                         ResponseWaitCase{CameraVendor::Canon, 0x910F, true},
+                                         ResponseWaitCase{CameraVendor::Canon, 0x9128, true},
+                                         ResponseWaitCase{CameraVendor::Canon, 0x9129, true},
+                                         ResponseWaitCase{CameraVendor::Canon, 0x9207, false},
+                                         ResponseWaitCase{CameraVendor::Other, 0x9207, false}));
 
 }  // namespace
 }  // namespace tethra

@@ -1,6 +1,7 @@
 #include "fake_camera_finder.h"
 
 #include "patience.h"
+#include "sim_bus.h"
 
 namespace tethra::testing {
 
@@ -21,9 +22,11 @@ public:
     }
 
     const std::vector<std::string>& PresentDeviceIds() const override { return present_; }
+    UsbBus& bus() const override { return bus_; }
 
 private:
     FinderRecord& record_;
+    mutable simcam::SimBus bus_;  // empty: no camera is ever found
     std::vector<std::string> present_;
 };
 

@@ -18,6 +18,12 @@ Clock::TimePoint ManualClock::now() {
     return now_;
 }
 
+std::chrono::system_clock::time_point ManualClock::wallTime() {
+    const std::lock_guard lock(mutex_);
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(now_.time_since_epoch()));
+}
+
 void ManualClock::sleepFor(Duration time) {
     std::unique_lock lock(mutex_);
     const TimePoint deadline = now_ + time;
@@ -49,7 +55,12 @@ void ManualClock::advance(Duration by) {
 void ManualClock::awaitWaiters(std::size_t count) {
     std::unique_lock lock(mutex_);
     awaitOrThrow(
-        changed_, lock, [&] { return waiters_.size() >= count && settled(); }, "clock waiters");
+        changed_, lock, [&] { return waitingLocked(count); }, "clock waiters");
+}
+
+bool ManualClock::waiting(std::size_t count) {
+    const std::lock_guard lock(mutex_);
+    return waitingLocked(count);
 }
 
 void ManualClock::awaitSettled() {
@@ -80,6 +91,8 @@ bool ManualClock::observe(Waiter& waiter, TimePoint deadline) {
     }
     return false;
 }
+
+bool ManualClock::waitingLocked(std::size_t count) const { return waiters_.size() >= count && settled(); }
 
 bool ManualClock::settled() const {
     return std::all_of(waiters_.begin(), waiters_.end(), [this](const Waiter* waiter) { return waiter->seen == now_; });

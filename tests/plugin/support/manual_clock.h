@@ -14,6 +14,8 @@ namespace tethra::testing {
 class ManualClock final : public Clock {
 public:
     TimePoint now() override;
+    // The calendar starts at the epoch and moves with the clock.
+    std::chrono::system_clock::time_point wallTime() override;
     void sleepFor(Duration time) override;
     void waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& signal, TimePoint deadline,
                    const std::function<bool()>& done) override;
@@ -21,6 +23,8 @@ public:
     void advance(Duration by);
     // Until `count` threads wait on the clock and all of them have seen its time.
     void awaitWaiters(std::size_t count);
+    // Whether that holds now.
+    bool waiting(std::size_t count);
     // Until every thread waiting on the clock has seen its time.
     void awaitSettled();
 
@@ -34,6 +38,7 @@ private:
     // Notes that `waiter` has seen the time; true when `deadline` has come.
     bool observe(Waiter& waiter, TimePoint deadline);
     bool settled() const;
+    bool waitingLocked(std::size_t count) const;
 
     std::mutex mutex_;
     std::condition_variable changed_;

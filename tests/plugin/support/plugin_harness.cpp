@@ -84,6 +84,12 @@ Events PluginHarness::awaitEvents(const std::function<bool(const Events&)>& read
     return events_;
 }
 
+void PluginHarness::clearEvents() {
+    ui_.waitUntilIdle();
+    const std::lock_guard lock(eventsMutex_);
+    events_.clear();
+}
+
 void PluginHarness::destroyPlugin(const std::function<void(TethraPlugin&)>& justBefore) {
     ui_.runAndWait([&] {
         if (plugin_ && justBefore) justBefore(*plugin_);

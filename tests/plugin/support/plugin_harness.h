@@ -38,6 +38,8 @@ public:
     Events events();
     // Until the events received satisfy `ready`; then all of them.
     Events awaitEvents(const std::function<bool(const Events&)>& ready);
+    // Forgets the events received so far, once the UI thread is idle.
+    void clearEvents();
     // Destroys the registrar and with it the plug-in, on the UI thread, in the same task
     // as `justBefore`.
     void destroyPlugin(const std::function<void(TethraPlugin&)>& justBefore = {});

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <opencv2/core.hpp>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Image files of the engine. Files are read into memory and decoded from there, and images
+// are encoded in memory and then written as bytes: no path is ever handed to OpenCV.
+namespace engine {
+
+// OpenCV 4.6 cannot ask its JPEG encoder for a chroma sampling; this parameter (numbered as
+// later OpenCV releases number IMWRITE_JPEG_SAMPLING_FACTOR) asks `encodeImage` for one.
+// Only kJpegSampling444, no subsampling, is known; the encoding then goes through
+// libjpeg-turbo with the parameter list's IMWRITE_JPEG_QUALITY (95 when absent).
+inline constexpr int kJpegSamplingFactor = 7;
+inline constexpr int kJpegSampling444 = 0x111111;
+
+// The whole content of the file, or none when it cannot be read.
+std::optional<std::vector<std::uint8_t>> readFile(const std::string& path);
+
+// `imdecode` of the bytes; empty when they do not decode.
+cv::Mat decodeImage(std::span<const std::uint8_t> bytes, int flags);
+// The file decoded with `flags`; empty when it cannot be read or does not decode.
+cv::Mat readImage(const std::string& path, int flags);
+
+// The image encoded by the extension (".jpg", ".png", ...) with OpenCV's parameter list;
+// none when it cannot be encoded.
+std::optional<std::vector<std::uint8_t>> encodeImage(std::string_view extension, const cv::Mat& image,
+                                                     const std::vector<int>& params = {});
+// Encodes by the path's extension and writes the file through the atomic writer; false when
+// encoding or writing failed.
+bool writeImage(const std::string& path, const cv::Mat& image, const std::vector<int>& params = {});
+
+}  // namespace engine

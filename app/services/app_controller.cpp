@@ -1,0 +1,151 @@
+// The controller's services and its start.
+#include "app/services/app_controller.h"
+
+#include <QFuture>
+#include <QStandardPaths>
+#include <exception>
+#include <qcoro/qcorofuture.h>
+#include <system_error>
+#include <utility>
+
+#include "app/services/settings/settings_store.h"
+#include "platform/folders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kWorkingFolderKey = QStringLiteral("workingFolder");
+
+// Awaits every task, so that none is left running, then rethrows the first failure.
+QCoro::Task<> awaitAll(std::vector<QCoro::Task<>> tasks) {
+    std::exception_ptr firstFailure;
+    for (QCoro::Task<>& task : tasks) {
+        try {
+            co_await task;
+        } catch (...) {
+            if (!firstFailure) firstFailure = std::current_exception();
+        }
+    }
+    if (firstFailure) std::rethrow_exception(firstFailure);
+}
+
+QString textOf(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+}  // namespace
+
+AppController::AppController(channels::BinaryMessenger& messenger, TimerFactory makeTimer)
+    : makeTimer_(std::move(makeTimer)),
+      camera_(messenger, makeTimer_()),
+      library_(),
+      presets_(),
+      exportService_(),
+      colorRefs_(),
+      tetherSettings_(),
+      appearance_(),
+      kiosk_(),
+      print_(messenger),
+      slotFrames_(),
+      sampleLimit_(makeTimer_()) {}
+
+std::unique_ptr<SingleShotScheduler> AppController::qtTimer() { return std::make_unique<TimerScheduler>(); }
+
+Shutter& AppController::shutter() {
+    if (!shutter_) shutter_ = std::make_unique<Shutter>(camera_, tetherSettings_, makeTimer_());
+    return *shutter_;
+}
+
+QCoro::Task<> AppController::init() {
+    // 2. The stores and the kiosk settings load together; a failure of any fails the start.
+    std::vector<QCoro::Task<>> loads;
+    loads.push_back(presets_.load());
+    loads.push_back(exportService_.load());
+    loads.push_back(colorRefs_.load());
+    loads.push_back(tetherSettings_.load());
+    loads.push_back(kiosk_.load());
+    auto loaded = awaitAll(std::move(loads));
+    co_await loaded;
+
+    // 3. The capture-card choice follows the tether settings from now on.
+    camera_.setHdmiInput(tetherSettings_.hdmiInput());
+    QObject::connect(&tetherSettings_, &TetherSettings::changed, &camera_,
+                     [this] { camera_.setHdmiInput(tetherSettings_.hdmiInput()); });
+
+    // 7.
+    auto printLoaded = print_.load();
+    co_await printLoaded;
+
+    // 9.
+    const std::optional<QString> stored = SettingsStore::instance().getString(kWorkingFolderKey);
+    const fs::path wanted = stored ? fs::path(stored->toStdString()) : defaultFolder();
+
+    // 10. A folder the file system refuses (a drive gone, no access) gives way, for this run
+    // only, to the documents folder's; the setting keeps it for the next start.
+    fs::path folder;
+    bool refused = false;
+    try {
+        auto opened = _openRoot(wanted);
+        folder = co_await opened;
+    } catch (const std::system_error&) {
+        refused = true;
+    }
+    if (refused) {
+        const fs::path documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+        auto opened = _openRoot(documents / "Orvela");
+        folder = co_await opened;
+    }
+
+    // 11.
+    QObject::connect(&camera_, &CameraService::shots, &camera_, [this](const QString& path) { _onShot(path); });
+
+    // 12.
+    auto started = camera_.start(textOf(folder));
+    co_await started;
+}
+
+QCoro::Task<> AppController::openFolder(fs::path path) {
+    auto opened = _openRoot(path);
+    co_await opened;
+    SettingsStore::instance().setString(kWorkingFolderKey, textOf(path));
+    auto destination = camera_.setDestination(textOf(path));
+    co_await destination;
+}
+
+QCoro::Task<fs::path> AppController::_openRoot(fs::path path) {
+    if (foldersOpening_++ == 0) {
+        foldersSettled_ = std::make_shared<QPromise<void>>();
+        foldersSettled_->start();
+    }
+    std::exception_ptr failure;
+    try {
+        auto opening = library_.openFolder(path);
+        co_await opening;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (--foldersOpening_ == 0) foldersSettled_->finish();
+    if (failure) std::rethrow_exception(failure);
+    co_return path;
+}
+
+QCoro::Task<> AppController::_foldersSettled() {
+    while (foldersOpening_ > 0) {
+        // Held here as well: a controller destroyed meanwhile leaves it unfinished and this
+        // wait suspended, instead of resuming into a controller that is gone.
+        const std::shared_ptr<QPromise<void>> settled = foldersSettled_;
+        QFuture<void> done = settled->future();
+        co_await done;
+    }
+}
+
+fs::path AppController::defaultFolder() {
+    const fs::path pictures = _homeDir() / "Pictures";
+    const fs::path first = pictures / "Orvela";
+    const fs::path second = pictures / "Caprivo";
+    std::error_code notThere;
+    if (fs::is_directory(first, notThere)) return first;
+    if (fs::is_directory(second, notThere)) return second;
+    return first;
+}
+
+fs::path AppController::_homeDir() { return platform::HomeFolder(); }

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QPromise>
+#include <QString>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <string>
+#include <vector>
+
+#include "app/engine/liquify_field.h"
+#include "app/models/photo.h"
+#include "app/services/booth/kiosk_settings.h"
+#include "app/services/camera/camera_service.h"
+#include "app/services/camera/shutter.h"
+#include "app/services/camera/tether_settings.h"
+#include "app/services/library/library.h"
+#include "app/services/looks/color_ref_store.h"
+#include "app/services/looks/preset.h"
+#include "app/services/looks/preset_store.h"
+#include "app/services/output/export_service.h"
+#include "app/services/output/print_service.h"
+#include "app/services/output/slot_frame_store.h"
+#include "app/services/settings/appearance.h"
+#include "app/support/single_shot_scheduler.h"
+#include "channels/binary_messenger.h"
+
+class EngineWorkerPool;
+
+// The one object through which the screens reach the application's services. It owns one
+// of each for the whole run, loads them at start, opens the working folder, starts the
+// camera into it and takes in every shot the camera saves. A plain object: screens listen
+// to the services themselves. UI thread only.
+class AppController {
+public:
+    using TimerFactory = std::function<std::unique_ptr<SingleShotScheduler>()>;
+
+    static constexpr std::chrono::seconds sampleTimeLimit{15};
+
+    // Creates the services with their defaults; nothing is read yet. `makeTimer` makes the
+    // timers of the camera's first-picture wait, the shutter's countdown and the sample
+    // shot's limit (Qt timers unless a test drives its own). The messenger must outlive
+    // the controller.
+    explicit AppController(channels::BinaryMessenger& messenger, TimerFactory makeTimer = qtTimer);
+    AppController(const AppController&) = delete;
+    AppController& operator=(const AppController&) = delete;
+
+    CameraService& camera() { return camera_; }
+    Library& library() { return library_; }
+    PresetStore& presets() { return presets_; }
+    ExportService& exportService() { return exportService_; }
+    ColorRefStore& colorRefs() { return colorRefs_; }
+    TetherSettings& tetherSettings() { return tetherSettings_; }
+    Appearance& appearance() { return appearance_; }
+    KioskSettings& kiosk() { return kiosk_; }
+    // Made at its first use.
+    Shutter& shutter();
+    PrintService& print() { return print_; }
+    SlotFrameStore& slotFrames() { return slotFrames_; }
+
+    // Loads the services, opens the working folder (or the documents folder's "Orvela" when
+    // the file system refuses it) and starts the camera into it. Called once, at start.
+    QCoro::Task<> init();
+    // Makes `path` the working folder, remembered for the next start, and the camera's
+    // destination. A folder that cannot be opened changes neither.
+    QCoro::Task<> openFolder(std::filesystem::path path);
+    // "Pictures/Orvela" in the home folder, or "Pictures/Caprivo" when only that exists.
+    static std::filesystem::path defaultFolder();
+
+    // Fires the camera for a sample shot and moves the photo into `folder` as
+    // "sample-<microseconds><ext>"; it never enters the library. None when a shot is under
+    // way or counting down, the camera refused (logged), or no photo came within
+    // sampleTimeLimit (a later one is an ordinary shot).
+    QCoro::Task<std::optional<std::filesystem::path>> captureSample(std::filesystem::path folder);
+    // Flips each photo left to right, each as one step of its history.
+    void mirror(const std::vector<PhotoPtr>& photos);
+
+    // The operations that need the photo engine fail with "Engine not started" before the
+    // worker pool runs, and with the worker's message when the job fails; the library is
+    // then left as it was.
+    // Replaces the photo's edit by the automatic colour edit proposed from it.
+    QCoro::Task<> autoColor(PhotoPtr photo);
+    // The six colour statistics of an image file.
+    QCoro::Task<std::vector<double>> labStats(std::filesystem::path path);
+    // Matches the colours of the photos ticked besides `photo` to its edited colours; answers
+    // how many there were (none ticked: 0, nothing computed).
+    QCoro::Task<int> matchColorsToThis(PhotoPtr photo);
+    // Whether the eraser's base copy of the photo exists.
+    bool hasErasing(const Photo& photo) const;
+    // Removes the eraser's base copy, when there is one; the photo's renders are stale.
+    void undoErasing(Photo& photo);
+    // The photo's stored liquify field, when a usable one exists.
+    std::optional<LiquifyField> loadLiquify(const Photo& photo) const;
+    // Stores the field (an empty one removes it) and sets the edit's liquify flag to match;
+    // a failed write throws before the edit changes.
+    void saveLiquify(Photo& photo, const LiquifyField& field);
+    // Adds a look of the user's with the photo's edit; a look never carries a liquify field.
+    Preset savePreset(const Photo& photo, const QString& name);
+
+private:
+    using CaptureWaiter = QPromise<std::optional<std::filesystem::path>>;
+
+    static std::unique_ptr<SingleShotScheduler> qtTimer();
+    static std::filesystem::path _homeDir();
+    static EngineWorkerPool& _engine();
+
+    // The one door to `library.openFolder`: shots wait while it runs.
+    QCoro::Task<std::filesystem::path> _openRoot(std::filesystem::path path);
+    // Until no folder is being opened.
+    QCoro::Task<> _foldersSettled();
+
+    // Every file the camera saved: a sample's companions are removed, other files that are
+    // no image stay unlisted, images are taken in one at a time in order of arrival.
+    void _onShot(const QString& path);
+    QCoro::Task<> _takeInArrivals();
+    void _takeIn(const std::filesystem::path& path);
+    // The shot under the name the tether settings give it; when that fails, as received
+    // (the camera log says why).
+    std::filesystem::path _rename(const std::filesystem::path& path);
+    // The edit, look and strength a new shot starts with, after `previous` (the newest photo).
+    Library::AddOptions _nextEffect(const Photo* previous) const;
+    void _completeCapture(std::optional<std::filesystem::path> path);
+
+    TimerFactory makeTimer_;
+
+    // The services, in the order they are made; later ones go where they belong in it.
+    CameraService camera_;
+    Library library_;
+    PresetStore presets_;
+    ExportService exportService_;
+    ColorRefStore colorRefs_;
+    TetherSettings tetherSettings_;
+    Appearance appearance_;
+    KioskSettings kiosk_;
+    std::unique_ptr<Shutter> shutter_;  // first use
+    PrintService print_;
+    SlotFrameStore slotFrames_;
+
+    // The sample shot awaited, and the name of the file that completed the last one.
+    std::shared_ptr<CaptureWaiter> _capture;
+    std::optional<std::string> _capturedBase;
+    std::unique_ptr<SingleShotScheduler> sampleLimit_;
+
+    // Shots waiting for their intake, and the folder opens they wait for.
+    std::deque<std::filesystem::path> arrivals_;
+    bool takingIn_ = false;
+    int foldersOpening_ = 0;
+    // Finished when the last folder open under way ends.
+    std::shared_ptr<QPromise<void>> foldersSettled_;
+};

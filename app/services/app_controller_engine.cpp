@@ -1,0 +1,74 @@
+// The controller's operations that need the photo engine, and the engine's side files.
+#include <stdexcept>
+#include <system_error>
+
+#include "app/engine/editor_engine.h"
+#include "app/engine/engine_worker_pool.h"
+#include "app/l10n/tr.h"
+#include "app/services/app_controller.h"
+
+namespace fs = std::filesystem;
+
+EngineWorkerPool& AppController::_engine() {
+    EngineWorkerPool* pool = EngineWorkerPool::current();
+    if (!pool) throw std::runtime_error(l10n::tr("Engine not started").toStdString());
+    return *pool;
+}
+
+QCoro::Task<> AppController::autoColor(PhotoPtr photo) {
+    auto proposing = _engine().run(AutoColorJob{photo->path().string(), photo->adjustments()});
+    Adjustments proposed = co_await proposing;
+    library_.setAdjustments(*photo, std::move(proposed), l10n::tr("Auto color"));
+}
+
+QCoro::Task<std::vector<double>> AppController::labStats(fs::path path) {
+    auto measuring = _engine().run(LabStatsJob{path.string()});
+    co_return co_await measuring;
+}
+
+QCoro::Task<int> AppController::matchColorsToThis(PhotoPtr photo) {
+    const std::vector<PhotoPtr> targets = library_.syncTargets(*photo);
+    if (targets.empty()) co_return 0;
+    auto measuring = EditorEngine::editedStatsInBackground(photo->path().string(), photo->adjustments());
+    const std::vector<double> stats = co_await measuring;
+    const QString label = l10n::tr("Matched to {name}", {{"name", photo->displayName()}});
+    // Each target keeps what it holds now, besides its colour match.
+    for (const PhotoPtr& target : targets)
+        library_.setAdjustments(*target, target->adjustments().copyWith({.matchStats = stats, .matchStrength = 0.9}),
+                                label);
+    co_return static_cast<int>(targets.size());
+}
+
+bool AppController::hasErasing(const Photo& photo) const {
+    std::error_code notThere;
+    return fs::exists(EditorEngine::basePathFor(photo.path().string()), notThere);
+}
+
+void AppController::undoErasing(Photo& photo) {
+    fs::remove(EditorEngine::basePathFor(photo.path().string()));
+    library_.sourceChanged(photo);
+}
+
+std::optional<LiquifyField> AppController::loadLiquify(const Photo& photo) const {
+    return LiquifyField::load(EditorEngine::liquifyPathFor(photo.path().string()));
+}
+
+void AppController::saveLiquify(Photo& photo, const LiquifyField& field) {
+    // 1.
+    const std::string file = EditorEngine::liquifyPathFor(photo.path().string());
+    // 2.
+    if (field.isEmpty()) {
+        fs::remove(file);
+    } else {
+        EditorEngine::createSidecarDir(file);
+        field.save(file);
+    }
+    // 3.
+    library_.setAdjustments(photo, photo.adjustments().copyWith({.liquify = !field.isEmpty()}), l10n::tr("Liquify"));
+    // 4.
+    library_.sourceChanged(photo);
+}
+
+Preset AppController::savePreset(const Photo& photo, const QString& name) {
+    return presets_.create(name, photo.adjustments().copyWith({.liquify = false}));
+}

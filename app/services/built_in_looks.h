@@ -1,8 +1,0 @@
-#pragma once
-
-#include <vector>
-
-#include "app/services/preset.h"
-
-// The program's own looks, in the order they are listed. Fixed: never stored or changed.
-const std::vector<Preset>& builtInLooks();

@@ -1,0 +1,59 @@
+#include "app/ui/start/selfbooth_start_page.h"
+
+#include <QEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/l10n/tr.h"
+#include "app/ui/navigator.h"
+#include "app/ui/start/start_top_bar.h"
+#include "app/ui/studio/home_page.h"
+#include "app/ui/studio/icon_button.h"
+#include "app/ui/theme/icons.h"
+#include "app/ui/theme/studio_theme.h"
+
+namespace {
+
+const QString kEditorRoute = QStringLiteral("editor");
+
+}  // namespace
+
+SelfboothStartPage::SelfboothStartPage(AppController& controller, QWidget* parent)
+    : QWidget(parent), controller_(controller) {
+    setAutoFillBackground(true);
+    openEditor_ = new QPushButton;
+    openEditor_->setObjectName(QStringLiteral("start-open-editor"));
+    openEditor_->setCursor(Qt::PointingHandCursor);
+    connect(openEditor_, &QPushButton::clicked, this, &SelfboothStartPage::openEditor);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(new StartTopBar({openEditor_}));
+    // The setup steps and their summary fill the rest of the page.
+    page->addStretch(1);
+    retranslate();
+    applyColors();
+}
+
+void SelfboothStartPage::openEditor() {
+    if (Navigator* navigator = Navigator::of(this)) navigator->push(kEditorRoute, new HomePage(controller_));
+}
+
+void SelfboothStartPage::retranslate() { openEditor_->setText(l10n::tr(QStringLiteral("Open photo editor"))); }
+
+void SelfboothStartPage::applyColors() {
+    const qreal iconSize = StudioTheme::of(this).metrics.iconSize;
+    openEditor_->setIcon(glyphIcon(Icon::tune, iconSize, StudioTheme::colors(this).text));
+    openEditor_->setIconSize(QSize(qRound(iconSize), qRound(iconSize)));
+}
+
+bool SelfboothStartPage::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::LanguageChange: retranslate(); break;
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange: applyColors(); break;
+    default: break;
+    }
+    return QWidget::event(event);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class AppController;
+class QPushButton;
+
+// The root screen of a program set to open into the selfbooth: its top bar with
+// "Open photo editor", which shows the studio window over this page.
+class SelfboothStartPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SelfboothStartPage(AppController& controller, QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void openEditor();
+    void retranslate();
+    void applyColors();
+
+    AppController& controller_;
+    QPushButton* openEditor_;
+};

@@ -1,0 +1,219 @@
+#include "app/ui/studio/home_page.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app/l10n/tr.h"
+#include "app/services/app_controller.h"
+#include "app/ui/studio/filmstrip.h"
+#include "app/ui/studio/photo_viewer.h"
+#include "app/ui/studio/studio_canvas.h"
+#include "app/ui/studio/studio_status_bar.h"
+#include "app/ui/studio/zoom_transform.h"
+#include "app/ui/theme/studio_theme.h"
+
+namespace {
+
+constexpr int kPanelWidth = 340;
+// Each Ctrl+= or Ctrl+- zooms by this factor.
+constexpr double kKeyZoomStep = 1.5;
+
+// A region that lands with its own screen: an empty widget holding its place and key.
+QWidget* slot(const char* key, QWidget* parent) {
+    auto* widget = new QWidget(parent);
+    widget->setObjectName(key);
+    return widget;
+}
+
+// A 1-pixel line in the theme's line colour, whichever theme is installed when it paints.
+class VerticalLine : public QWidget {
+public:
+    explicit VerticalLine(QWidget* parent) : QWidget(parent) { setFixedWidth(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), StudioTheme::colors(this).line); }
+};
+
+}  // namespace
+
+HomePage::HomePage(AppController& app, QWidget* parent)
+    : QWidget(parent), app_(app), zoom_(new ZoomTransform(this)) {
+    setObjectName("home-page");
+    setFocusPolicy(Qt::StrongFocus);
+    selectedPath_ = app.library().selectedPath();
+    _buildLayout();
+    connect(&app.library(), &Library::changed, this, &HomePage::_onLibraryChanged);
+    // Only the canvas shows the camera's state and the zoom.
+    connect(&app.camera(), &CameraService::changed, canvas_, &StudioCanvas::refresh);
+    connect(zoom_, &ZoomTransform::changed, canvas_, &StudioCanvas::refresh);
+    connect(canvas_, &StudioCanvas::resized, this, &HomePage::_setCanvasSize);
+    _applyLayout();
+}
+
+HomePage::~HomePage() = default;
+
+void HomePage::_buildLayout() {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    topBar_ = slot("top-bar", this);
+    compactTopBar_ = slot("compact-top-bar", this);
+    updateBanner_ = slot("update-banner", this);
+    column->addWidget(topBar_);
+    column->addWidget(compactTopBar_);
+    column->addWidget(updateBanner_);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    column->addLayout(row, 1);
+
+    auto* work = new QVBoxLayout;
+    work->setSpacing(0);
+    row->addLayout(work, 1);
+    workArea_ = new QStackedWidget(this);
+    projectsGrid_ = slot("projects-grid", workArea_);
+    auto* retouch = new QWidget(workArea_);
+    auto* retouchColumn = new QVBoxLayout(retouch);
+    retouchColumn->setContentsMargins(0, 0, 0, 0);
+    retouchColumn->setSpacing(0);
+    canvas_ = new StudioCanvas(*this, retouch);
+    filmstrip_ = new Filmstrip(app_.library(), [this] { pickFiles(); }, retouch);
+    statusBar_ = new StudioStatusBar(*this, retouch);
+    retouchColumn->addWidget(canvas_, 1);
+    retouchColumn->addWidget(filmstrip_);
+    retouchColumn->addWidget(statusBar_);
+    workArea_->addWidget(projectsGrid_);
+    workArea_->addWidget(retouch);
+    work->addWidget(workArea_, 1);
+    panelSheet_ = slot("panel-sheet", this);
+    railStrip_ = slot("rail-strip", this);
+    work->addWidget(panelSheet_);
+    work->addWidget(railStrip_);
+
+    panelLine_ = new VerticalLine(this);
+    panelArea_ = slot("panel-area", this);
+    panelArea_->setFixedWidth(kPanelWidth);
+    railLine_ = new VerticalLine(this);
+    rail_ = slot("rail", this);
+    for (QWidget* widget : {panelLine_, panelArea_, railLine_, rail_}) row->addWidget(widget);
+}
+
+void HomePage::_applyLayout() {
+    narrow_ = width() < kNarrowBelow;
+    topBar_->setVisible(!narrow_);
+    compactTopBar_->setVisible(narrow_);
+    updateBanner_->setVisible(!narrow_);
+    for (QWidget* widget : {panelLine_, panelArea_, railLine_, rail_}) widget->setVisible(!narrow_);
+    const bool retouch = mode_ == StudioMode::retouch;
+    workArea_->setCurrentIndex(retouch ? 1 : 0);
+    // The panel sheet stays closed until the panels come.
+    panelSheet_->setVisible(false);
+    railStrip_->setVisible(narrow_ && retouch);
+    _refresh();
+}
+
+void HomePage::_refresh() {
+    canvas_->refresh();
+    filmstrip_->setVisible(filmstripSize_ != FilmstripSize::hidden);
+    if (filmstripSize_ != FilmstripSize::hidden) filmstrip_->refresh(filmstripSize_, narrow_);
+    statusBar_->refresh(narrow_);
+}
+
+void HomePage::_onLibraryChanged() {
+    const std::optional<std::filesystem::path>& selected = app_.library().selectedPath();
+    if (selected != selectedPath_) {
+        selectedPath_ = selected;
+        // Quietly: the refresh below shows the fitted photo.
+        const QSignalBlocker quiet(zoom_);
+        zoom_->reset();
+    }
+    _refresh();
+}
+
+void HomePage::setFilmstripSize(FilmstripSize size) {
+    filmstripSize_ = size;
+    _refresh();
+}
+
+void HomePage::setCompare(bool on) {
+    compare_ = on;
+    _refresh();
+}
+
+QSize HomePage::viewerAreaSize() const {
+    const int inset = 2 * StudioCanvas::kInset;
+    return {std::max(0, canvasSize_.width() - inset), std::max(0, canvasSize_.height() - inset)};
+}
+
+void HomePage::setZoom(double scale) { zoom_->setValue(ZoomTransform::centred(scale, viewerAreaSize())); }
+
+double HomePage::zoomScale() const { return zoom_->scale(); }
+
+void HomePage::pickFiles() {
+    QPointer<HomePage> self(this);
+    const QStringList chosen = QFileDialog::getOpenFileNames(
+        this, QString(), QString(), l10n::tr("Images") + " (*.jpg *.jpeg *.png *.tif *.tiff *.webp)");
+    if (!self || chosen.isEmpty()) return;
+    std::vector<std::filesystem::path> paths;
+    for (const QString& file : chosen) paths.emplace_back(file.toStdString());
+    [](Library& library, std::vector<std::filesystem::path> paths) -> QCoro::Task<> {
+        try {
+            auto importing = library.importFiles(std::move(paths));
+            co_await importing;
+        } catch (const std::exception& error) {
+            qWarning("[studio] import: %s", error.what());
+        }
+    }(app_.library(), std::move(paths));
+}
+
+void HomePage::_setCanvasSize(QSize size) {
+    if (size == canvasSize_) return;
+    canvasSize_ = size;
+    _refresh();
+}
+
+void HomePage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A light/dark switch installs another palette: the bars take its colours.
+    if (event->type() == QEvent::PaletteChange) _refresh();
+}
+
+void HomePage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if ((width() < kNarrowBelow) != narrow_) _applyLayout();
+}
+
+void HomePage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void HomePage::keyPressEvent(QKeyEvent* event) {
+    // The numeric keypad is not bound.
+    if (event->modifiers() & Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (modifiers == Qt::NoModifier && event->key() == Qt::Key_F) {
+        setZoom(1);
+        return;
+    }
+    if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_Equal) {
+        setZoom(zoomScale() * kKeyZoomStep);
+        return;
+    }
+    if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_Minus) {
+        setZoom(zoomScale() / kKeyZoomStep);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

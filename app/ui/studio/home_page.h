@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QSize>
+#include <QWidget>
+#include <filesystem>
+#include <optional>
+
+#include "app/ui/studio/studio_state.h"
+
+class AppController;
+class QHBoxLayout;
+class QStackedWidget;
+class StudioCanvas;
+class Filmstrip;
+class StudioStatusBar;
+class ZoomTransform;
+
+// The studio window: the work area (the projects grid, or the canvas with the filmstrip and
+// the status bar under it), the panel area and the rail, in a wide layout from 900 logical
+// pixels on and a narrow one below. It owns the view state the regions share (mode, filmstrip
+// size, compare, zoom, the last seen selection and canvas size); nothing of it is saved.
+// Its regions update in place when the services announce a change.
+class HomePage : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kNarrowBelow = 900;
+
+    explicit HomePage(AppController& app, QWidget* parent = nullptr);
+    ~HomePage() override;
+
+    AppController& app() const { return app_; }
+    StudioMode mode() const { return mode_; }
+    FilmstripSize filmstripSize() const { return filmstripSize_; }
+    void setFilmstripSize(FilmstripSize size);
+    bool compare() const { return compare_; }
+    void setCompare(bool on);
+    bool narrow() const { return narrow_; }
+    ZoomTransform& zoom() const { return *zoom_; }
+    // The canvas as last laid out; 800 x 600 before the first layout.
+    QSize canvasSize() const { return canvasSize_; }
+    // Where the zoom acts: the canvas less the viewer's insets.
+    QSize viewerAreaSize() const;
+
+    // Zooms by `scale` (clamped to 1..8) about the centre of the viewer area.
+    void setZoom(double scale);
+    double zoomScale() const;
+    // Imports the images the operator picks in the system's chooser.
+    void pickFiles();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void _buildLayout();
+    void _applyLayout();
+    void _onLibraryChanged();
+    // Every region reads the services again.
+    void _refresh();
+    void _setCanvasSize(QSize size);
+
+    AppController& app_;
+    ZoomTransform* zoom_;
+
+    StudioMode mode_ = StudioMode::retouch;
+    FilmstripSize filmstripSize_ = FilmstripSize::large;
+    bool compare_ = false;
+    bool narrow_ = false;
+    std::optional<std::filesystem::path> selectedPath_;
+    QSize canvasSize_{800, 600};
+
+    // The regions; empty slots wait for their screens.
+    QWidget* topBar_ = nullptr;
+    QWidget* compactTopBar_ = nullptr;
+    QWidget* updateBanner_ = nullptr;
+    QStackedWidget* workArea_ = nullptr;
+    QWidget* projectsGrid_ = nullptr;
+    StudioCanvas* canvas_ = nullptr;
+    Filmstrip* filmstrip_ = nullptr;
+    StudioStatusBar* statusBar_ = nullptr;
+    QWidget* panelSheet_ = nullptr;
+    QWidget* railStrip_ = nullptr;
+    QWidget* panelLine_ = nullptr;
+    QWidget* panelArea_ = nullptr;
+    QWidget* railLine_ = nullptr;
+    QWidget* rail_ = nullptr;
+};

@@ -1,0 +1,322 @@
+#include "app/ui/studio/photo_viewer.h"
+
+#include <QBuffer>
+#include <QGestureEvent>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPinchGesture>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+
+#include "app/engine/editor_engine.h"
+#include "app/l10n/tr.h"
+#include "app/support/off_thread.h"
+#include "app/ui/theme/icon_font.h"
+#include "app/ui/theme/icons.h"
+#include "app/ui/theme/studio_theme.h"
+#include "app/ui/studio/zoom_transform.h"
+
+namespace viewer {
+
+QRectF fitImage(QSizeF imageSize, QSizeF boxSize) {
+    if (imageSize.isEmpty()) return {};
+    const double s = std::min(boxSize.width() / imageSize.width(), boxSize.height() / imageSize.height());
+    const double width = imageSize.width() * s;
+    const double height = imageSize.height() * s;
+    return {(boxSize.width() - width) / 2, (boxSize.height() - height) / 2, width, height};
+}
+
+}  // namespace viewer
+
+namespace {
+
+constexpr int kRenderDelayMs = 8;
+// One wheel notch zooms by this factor.
+constexpr double kWheelStep = 1.25;
+
+QByteArray bytesOf(const PhotoViewer::Jpeg& jpeg) {
+    return QByteArray(reinterpret_cast<const char*>(jpeg.data()), qsizetype(jpeg.size()));
+}
+
+// The pixel size written in the encoded header; the pixels are not decoded.
+QSize headerSize(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
+}
+
+QImage decoded(const QByteArray& bytes) {
+    QImage image = QImage::fromData(bytes);
+    if (image.isNull()) throw std::runtime_error(l10n::tr("Unsupported or unreadable image").toStdString());
+    return image;
+}
+
+QString messageOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("?");
+    }
+}
+
+// A tag of the split: white text on translucent black.
+void paintTag(QPainter& painter, const QString& text, QPointF topLeft, bool fromRight, double viewWidth) {
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const QSizeF size(metrics.horizontalAdvance(text) + 16, metrics.height() + 6);
+    const QPointF at = fromRight ? QPointF(viewWidth - topLeft.x() - size.width(), topLeft.y()) : topLeft;
+    const QRectF box(at, size);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 138));
+    painter.drawRoundedRect(box, 4, 4);
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, text);
+}
+
+}  // namespace
+
+PhotoViewer::Renderer PhotoViewer::engineRenderer() {
+    return [](std::string path, Adjustments adjustments, int size,
+              std::optional<LiquifyField> liquify) -> QCoro::Task<Jpeg> {
+        auto render = EditorEngine::renderPreviewInBackground(std::move(path), std::move(adjustments), size,
+                                                              liquify ? &*liquify : nullptr);
+        co_return co_await render;
+    };
+}
+
+PhotoViewer::PhotoViewer(ViewerInputs inputs, Renderer renderer, QWidget* parent)
+    : QWidget(parent), renderer_(std::move(renderer)) {
+    setObjectName("photo-viewer");
+    renderTimer_.setSingleShot(true);
+    connect(&renderTimer_, &QTimer::timeout, this, [this] { _renderNow(); });
+    spinnerTick_.setInterval(50);
+    connect(&spinnerTick_, &QTimer::timeout, this, [this] {
+        spinnerAngle_ = (spinnerAngle_ + 30) % 360;
+        update();
+    });
+    grabGesture(Qt::PinchGesture);
+    _followZoom(inputs.zoom);
+    inputs_ = std::move(inputs);
+    _render(true);
+}
+
+PhotoViewer::~PhotoViewer() = default;
+
+void PhotoViewer::setInputs(ViewerInputs next) {
+    const bool samePhoto = next.path == inputs_.path && next.sourceVersion == inputs_.sourceVersion;
+    const bool sameRender = samePhoto && next.adjustments == inputs_.adjustments &&
+                            next.previewSize == inputs_.previewSize &&
+                            next.liquifyRevision == inputs_.liquifyRevision && next.liquify == inputs_.liquify;
+    if (next.zoom != inputs_.zoom) {
+        if (inputs_.zoom) disconnect(inputs_.zoom, nullptr, this, nullptr);
+        _followZoom(next.zoom);
+    }
+    inputs_ = std::move(next);
+    if (!samePhoto) {
+        after_ = QImage();
+        before_ = QImage();
+        imageSize_ = QSize();
+        error_.reset();
+        // A render still running belongs to the photo before.
+        ++generation_;
+        _render(true);
+    } else if (!sameRender) {
+        _render();
+    }
+    update();
+}
+
+void PhotoViewer::_followZoom(ZoomTransform* zoom) {
+    if (zoom) connect(zoom, &ZoomTransform::changed, this, qOverload<>(&QWidget::update));
+}
+
+void PhotoViewer::_render(bool immediate) {
+    renderTimer_.stop();
+    if (busy_) {
+        pending_ = true;
+        return;
+    }
+    renderTimer_.start(immediate ? 0 : kRenderDelayMs);
+}
+
+QCoro::Task<> PhotoViewer::_renderNow() {
+    QPointer<PhotoViewer> self(this);
+    busy_ = true;
+    pending_ = false;
+    const std::uint64_t generation = ++generation_;
+    const std::string path = inputs_.path.string();
+    const Adjustments adjustments = inputs_.adjustments;
+    const int size = inputs_.previewSize;
+    std::optional<LiquifyField> field;
+    if (inputs_.liquify) field = inputs_.liquify->copy();
+    const Adjustments geometry = adjustments.geometryOnly();
+    const bool withBefore = before_.isNull() || !(geometry == beforeGeometry_);
+
+    std::exception_ptr failure;
+    QByteArray afterBytes;
+    std::optional<QByteArray> beforeBytes;
+    // Both start at once: a task runs from its call.
+    auto after = renderer_(path, adjustments, size, std::move(field));
+    std::optional<QCoro::Task<Jpeg>> before;
+    if (withBefore) before.emplace(renderer_(path, geometry, size, std::nullopt));
+    try {
+        const Jpeg jpeg = co_await after;
+        afterBytes = bytesOf(jpeg);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (before) {
+        try {
+            const Jpeg jpeg = co_await *before;
+            beforeBytes = bytesOf(jpeg);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    std::optional<Rendered> rendered;
+    if (!failure) {
+        try {
+            const QSize imageSize = headerSize(afterBytes);
+            auto decode = offThread([afterBytes, beforeBytes, imageSize] {
+                Rendered result{decoded(afterBytes), imageSize, std::nullopt};
+                if (beforeBytes) result.before = decoded(*beforeBytes);
+                return result;
+            });
+            rendered = co_await decode;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (!self) co_return;
+    if (generation == generation_) {
+        if (rendered) {
+            after_ = std::move(rendered->after);
+            imageSize_ = rendered->size;
+            if (rendered->before) {
+                before_ = std::move(*rendered->before);
+                beforeGeometry_ = geometry;
+            }
+            error_.reset();
+            update();
+            if (onRendered_) onRendered_(afterBytes);
+        } else {
+            error_ = messageOf(failure);
+            update();
+        }
+    }
+    if (!self) co_return;
+    busy_ = false;
+    if (pending_) _render(true);
+}
+
+bool PhotoViewer::_splitting() const { return inputs_.compare && !before_.isNull(); }
+
+bool PhotoViewer::_zoomable() const { return inputs_.zoom && !_splitting() && !after_.isNull() && !error_; }
+
+void PhotoViewer::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const StudioColors& colors = StudioTheme::colors(this);
+    const bool spinning = !error_ && after_.isNull();
+    if (spinning != spinnerTick_.isActive()) spinning ? spinnerTick_.start() : spinnerTick_.stop();
+    if (error_) {
+        painter.setPen(colors.textMuted);
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                         l10n::tr("Cannot open photo:\n{error}", {{"error", *error_}}));
+        return;
+    }
+    if (after_.isNull()) {
+        _paintSpinner(painter);
+        return;
+    }
+    if (_splitting()) {
+        _paintSplit(painter);
+        return;
+    }
+    if (inputs_.zoom) painter.setTransform(inputs_.zoom->value());
+    painter.drawImage(viewer::fitImage(after_.size(), size()), after_);
+}
+
+void PhotoViewer::_paintSplit(QPainter& painter) {
+    const double w = width();
+    const double h = height();
+    painter.drawImage(viewer::fitImage(after_.size(), size()), after_);
+    painter.save();
+    painter.setClipRect(QRectF(0, 0, split_ * w, h));
+    painter.drawImage(viewer::fitImage(before_.size(), size()), before_);
+    painter.restore();
+    const double x = split_ * w;
+    painter.fillRect(QRectF(x - 1, 0, 2, h), QColor(255, 255, 255, 178));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    const QRectF handle(x - 16, h / 2 - 16, 32, 32);
+    painter.drawEllipse(handle);
+    painter.setPen(Qt::black);
+    painter.setFont(iconFont(18));
+    painter.drawText(handle, Qt::AlignCenter, iconText(Icon::compareArrows));
+    paintTag(painter, l10n::tr("Before"), {12, 12}, false, w);
+    paintTag(painter, l10n::tr("After"), {12, 12}, true, w);
+}
+
+void PhotoViewer::_paintSpinner(QPainter& painter) {
+    const QRectF box(width() / 2.0 - 16, height() / 2.0 - 16, 32, 32);
+    QPen pen(StudioTheme::colors(this).accent, 3);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawArc(box, -spinnerAngle_ * 16, 270 * 16);
+}
+
+void PhotoViewer::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    dragFrom_ = event->position();
+    if (_splitting() && width() > 0) {
+        split_ = std::clamp(event->position().x() / width(), 0.0, 1.0);
+        update();
+    }
+}
+
+void PhotoViewer::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragFrom_) return;
+    const QPointF delta = event->position() - *dragFrom_;
+    dragFrom_ = event->position();
+    if (_splitting()) {
+        if (width() > 0) split_ = std::clamp(split_ + delta.x() / width(), 0.0, 1.0);
+        update();
+    } else if (_zoomable()) {
+        inputs_.zoom->setValue(ZoomTransform::panned(inputs_.zoom->value(), delta, size()));
+    }
+}
+
+void PhotoViewer::mouseReleaseEvent(QMouseEvent*) { dragFrom_.reset(); }
+
+void PhotoViewer::wheelEvent(QWheelEvent* event) {
+    if (!_zoomable() || event->angleDelta().y() == 0) return;
+    const double factor = std::pow(kWheelStep, event->angleDelta().y() / 120.0);
+    inputs_.zoom->setValue(ZoomTransform::zoomedAt(inputs_.zoom->value(), factor, event->position(), size()));
+    event->accept();
+}
+
+bool PhotoViewer::event(QEvent* event) {
+    if (event->type() == QEvent::Gesture && _zoomable()) {
+        auto* gestures = static_cast<QGestureEvent*>(event);
+        if (auto* pinch = static_cast<QPinchGesture*>(gestures->gesture(Qt::PinchGesture))) {
+            const QPointF at = mapFromGlobal(pinch->centerPoint().toPoint());
+            inputs_.zoom->setValue(
+                ZoomTransform::zoomedAt(inputs_.zoom->value(), pinch->scaleFactor(), at, size()));
+            gestures->accept(pinch);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}

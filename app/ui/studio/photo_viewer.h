@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QPointer>
+#include <QRectF>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <string>
+#include <vector>
+
+#include "app/engine/liquify_field.h"
+#include "app/models/adjustments.h"
+
+class ZoomTransform;
+
+namespace viewer {
+
+// The rectangle an image of `imageSize` takes when fitted whole into `boxSize` and centred.
+QRectF fitImage(QSizeF imageSize, QSizeF boxSize);
+
+}  // namespace viewer
+
+// What the studio window hands the viewer at each change.
+struct ViewerInputs {
+    std::filesystem::path path{};
+    Adjustments adjustments{};
+    bool compare = false;
+    // The photo's source version: raised each time its pixels are replaced.
+    int sourceVersion = 0;
+    // The open liquify tool's field and change counter; none and 0 without the tool.
+    const LiquifyField* liquify = nullptr;
+    int liquifyRevision = 0;
+    // Absent: the picture is shown still.
+    ZoomTransform* zoom = nullptr;
+    // The long edge asked of the renderer.
+    int previewSize = 1800;
+};
+
+// One photo of the working folder rendered in the background with an edit, fitted into the
+// view: zoomed and panned through the window's transform, or split before/after with a
+// draggable divider. It keeps its pictures between changes and renders again only when what
+// it shows would change; at most one render runs and one waits, and a render overtaken by a
+// newer one or by another photo is dropped.
+class PhotoViewer : public QWidget {
+    Q_OBJECT
+
+public:
+    using Jpeg = std::vector<std::uint8_t>;
+    using Renderer = std::function<QCoro::Task<Jpeg>(std::string path, Adjustments adjustments, int size,
+                                                     std::optional<LiquifyField> liquify)>;
+
+    // The engine's preview in the worker pool.
+    static Renderer engineRenderer();
+
+    explicit PhotoViewer(ViewerInputs inputs, Renderer renderer = engineRenderer(), QWidget* parent = nullptr);
+    ~PhotoViewer() override;
+
+    void setInputs(ViewerInputs inputs);
+    const ViewerInputs& inputs() const { return inputs_; }
+    // Called with the bytes of each preview applied.
+    void setOnRendered(std::function<void(const QByteArray&)> onRendered) { onRendered_ = std::move(onRendered); }
+
+    // The divider's place as a share of the width.
+    double split() const { return split_; }
+    // The pixel size of the shown preview; empty before the first.
+    QSize imageSize() const { return imageSize_; }
+    const std::optional<QString>& errorText() const { return error_; }
+    bool hasBeforeImage() const { return !before_.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct Rendered {
+        QImage after;
+        QSize size;
+        std::optional<QImage> before;
+    };
+
+    // Repaints on every change of the transform.
+    void _followZoom(ZoomTransform* zoom);
+    void _render(bool immediate = false);
+    QCoro::Task<> _renderNow();
+    bool _zoomable() const;
+    bool _splitting() const;
+    void _paintSplit(QPainter& painter);
+    void _paintSpinner(QPainter& painter);
+
+    Renderer renderer_;
+    ViewerInputs inputs_;
+    std::function<void(const QByteArray&)> onRendered_;
+
+    QImage after_;
+    QImage before_;
+    Adjustments beforeGeometry_;
+    QSize imageSize_;
+    std::optional<QString> error_;
+    double split_ = 0.5;
+    QTimer renderTimer_;
+    std::uint64_t generation_ = 0;
+    bool busy_ = false;
+    bool pending_ = false;
+    // Where the last drag event was, while one goes on.
+    std::optional<QPointF> dragFrom_;
+    QTimer spinnerTick_;
+    int spinnerAngle_ = 0;
+};

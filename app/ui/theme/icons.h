@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The icons the screens draw, each the code point of its glyph in the rounded Material
+// Symbols font (named as the font names it). The bundled font files in assets/fonts/ hold
+// exactly these glyphs: after adding an entry here, run tools/icon_font/make_icon_font.py,
+// which reads this list, and commit the fonts it rewrites.
+enum class Icon : char32_t {
+    add = 0xE145,
+    compare = 0xE3B9,
+    compareArrows = 0xE915,
+    edit = 0xF097,
+    filterAlt = 0xEF4F,
+    flag = 0xF0C6,
+    photoCamera = 0xE412,
+    photoCameraFront = 0xEF69,
+    priorityHigh = 0xE645,
+    radioButtonChecked = 0xE837,
+    radioButtonUnchecked = 0xE836,
+    star = 0xF09A,
+    swapVert = 0xE8D5,
+    tune = 0xE429,
+    viewCarousel = 0xE8EB,
+};
+
+// The icon as text in an icon font.
+inline QString iconText(Icon icon) {
+    const auto codePoint = static_cast<char32_t>(icon);
+    return QString::fromUcs4(&codePoint, 1);
+}

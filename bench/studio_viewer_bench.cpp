@@ -1,0 +1,152 @@
+// Selecting a 24-megapixel JPEG in the studio window (1440 x 900) until the viewer has painted
+// it, against the floor on the same file and size: the reduced decode, an area-average
+// resize, the encode at the preview's quality and the decode of those bytes, on one thread.
+// The ratio is printed at the end; its bound is met in a full run, not asserted.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "app/channels/qt_task_poster.h"
+#include "app/engine/cv_io.h"
+#include "app/engine/engine_worker_pool.h"
+#include "app/engine/lut3d.h"
+#include "app/services/app_controller.h"
+#include "app/ui/studio/home_page.h"
+#include "app/ui/studio/photo_viewer.h"
+#include "app/ui/studio/studio_canvas.h"
+#include "app/ui/theme/studio_theme.h"
+#include "bench_ratios.h"
+#include "channels/binary_messenger.h"
+#include "qt_task.h"
+#include "bench_pictures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& folder() {
+    static const fs::path path = [] {
+        const fs::path made = fs::temp_directory_path() / "orvela_studio_viewer_bench";
+        fs::remove_all(made);
+        fs::create_directories(made);
+        return made;
+    }();
+    return path;
+}
+
+// A camera-like 6000 x 4000 JPEG of quality 95, and a small one to step away to.
+void writePhotos() {
+    cv::imwrite((folder() / "IMG_24MP.JPG").string(), cameraLikePicture(), {cv::IMWRITE_JPEG_QUALITY, 95});
+    cv::Mat small(40, 60, CV_8UC3);
+    cv::randu(small, 30, 226);
+    cv::imwrite((folder() / "small.jpg").string(), small);
+    writeBenchLook(folder() / "look.ovlut");
+}
+
+struct Studio {
+    channels::MessageHub hub{qtTaskPoster()};
+    AppController controller{hub.appEnd()};
+    std::unique_ptr<HomePage> page;
+
+    Studio() {
+        testsupport::waitForTask(controller.library().openFolder(folder()));
+        page = std::make_unique<HomePage>(controller);
+        StudioTheme::install(page.get(), buildTheme(Brightness::light, false));
+        page->resize(1440, 900);
+        page->show();
+        QApplication::processEvents();
+    }
+
+    PhotoViewer* viewer() const { return page->findChild<StudioCanvas*>()->viewer(); }
+
+    // Selects the photo and returns once the viewer has painted its render.
+    void show(const char* name) {
+        controller.library().select(folder() / name);
+        const bool shown = QTest::qWaitFor([&] { return viewer() && viewer()->inputs().path.filename() == name &&
+                                                        !viewer()->imageSize().isEmpty(); }, 60000);
+        if (!shown) {
+            std::fprintf(stderr, "%s was never shown\n", name);
+            std::exit(1);
+        }
+        viewer()->repaint();
+    }
+
+    void setRecipe(const Adjustments& recipe) {
+        for (const PhotoPtr& photo : controller.library().photos())
+            controller.library().setAdjustments(*photo, recipe, "bench");
+    }
+};
+
+Studio* studio = nullptr;
+int previewSize = 0;
+
+const Adjustments& recipe(std::int64_t which) {
+    static const Adjustments none;
+    static const Adjustments lookTone({.exposure = 0.3, .contrast = 0.2, .shadows = 0.15, .temperature = 0.1,
+                                       .lut = (folder() / "look.ovlut").string(), .lutAmount = 1.0});
+    return which == 0 ? none : lookTone;
+}
+
+void SelectToPaint(benchmark::State& state) {
+    studio->setRecipe(recipe(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        studio->show("small.jpg");
+        state.ResumeTiming();
+        studio->show("IMG_24MP.JPG");
+    }
+    previewSize = studio->viewer()->inputs().previewSize;
+}
+
+void Floor(benchmark::State& state) {
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    const std::string path = (folder() / "IMG_24MP.JPG").string();
+    for (auto _ : state) {
+        const cv::Mat half = engine::readImage(path, cv::IMREAD_REDUCED_COLOR_2);
+        const double scale = double(previewSize) / std::max(half.cols, half.rows);
+        cv::Mat sized;
+        cv::resize(half, sized, cv::Size(int(half.cols * scale), int(half.rows * scale)), 0, 0, cv::INTER_AREA);
+        const auto bytes = engine::encodeImage(".jpg", sized, {cv::IMWRITE_JPEG_QUALITY, previewSize < 2000 ? 88 : 95});
+        const QImage decoded = QImage::fromData(bytes->data(), int(bytes->size()));
+        benchmark::DoNotOptimize(decoded.constBits());
+    }
+    cv::setNumThreads(threads);
+}
+
+void timed(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+}  // namespace
+
+BENCHMARK(SelectToPaint)->ArgName("recipe")->Arg(0)->Arg(1)->Apply(timed);
+BENCHMARK(Floor)->Apply(timed);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    cv::setNumThreads(cv::getNumberOfCPUs());
+    EngineWorkerPool::start(std::nullopt);
+    writePhotos();
+    Studio window;
+    studio = &window;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchratios::Recorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    std::printf("\npreview size %d\n", previewSize);
+    benchratios::printRatio(recorder, "select to paint, default recipe / floor", "SelectToPaint/recipe:0/real_time",
+                            "Floor/real_time", "at most 1.3x");
+    benchratios::printRatio(recorder, "select to paint, look + tone / floor", "SelectToPaint/recipe:1/real_time",
+                            "Floor/real_time", "");
+    studio = nullptr;
+    return 0;
+}
