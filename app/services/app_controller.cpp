@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "app/services/booth/booth.h"
+#include "app/services/booth/booth_screen.h"
 #include "app/services/settings/settings_store.h"
 #include "platform/folders.h"
 
@@ -48,11 +50,27 @@ AppController::AppController(channels::BinaryMessenger& messenger, TimerFactory 
       slotFrames_(),
       sampleLimit_(makeTimer_()) {}
 
+// The booth's screen listens to the booth: it goes first.
+AppController::~AppController() {
+    boothScreen_.reset();
+    booth_.reset();
+}
+
 std::unique_ptr<SingleShotScheduler> AppController::qtTimer() { return std::make_unique<TimerScheduler>(); }
 
 Shutter& AppController::shutter() {
     if (!shutter_) shutter_ = std::make_unique<Shutter>(camera_, tetherSettings_, makeTimer_());
     return *shutter_;
+}
+
+Booth& AppController::booth() {
+    if (!booth_) booth_ = std::make_unique<Booth>(*this);
+    return *booth_;
+}
+
+BoothScreen& AppController::boothScreen() {
+    if (!boothScreen_) boothScreen_ = std::make_unique<BoothScreen>(*this);
+    return *boothScreen_;
 }
 
 QCoro::Task<> AppController::init() {
@@ -101,6 +119,13 @@ QCoro::Task<> AppController::init() {
     // 12.
     auto started = camera_.start(textOf(folder));
     co_await started;
+
+    // 13.
+    auto boothLoaded = booth().load();
+    co_await boothLoaded;
+
+    // 14. It reports its own failure to start.
+    boothScreen().load();
 }
 
 QCoro::Task<> AppController::openFolder(fs::path path) {

@@ -29,6 +29,8 @@
 #include "app/support/single_shot_scheduler.h"
 #include "channels/binary_messenger.h"
 
+class Booth;
+class BoothScreen;
 class EngineWorkerPool;
 
 // The one object through which the screens reach the application's services. It owns one
@@ -46,6 +48,7 @@ public:
     // shot's limit (Qt timers unless a test drives its own). The messenger must outlive
     // the controller.
     explicit AppController(channels::BinaryMessenger& messenger, TimerFactory makeTimer = qtTimer);
+    ~AppController();
     AppController(const AppController&) = delete;
     AppController& operator=(const AppController&) = delete;
 
@@ -57,8 +60,10 @@ public:
     TetherSettings& tetherSettings() { return tetherSettings_; }
     Appearance& appearance() { return appearance_; }
     KioskSettings& kiosk() { return kiosk_; }
-    // Made at its first use.
+    // Made at their first use.
     Shutter& shutter();
+    Booth& booth();
+    BoothScreen& boothScreen();
     PrintService& print() { return print_; }
     SlotFrameStore& slotFrames() { return slotFrames_; }
 
@@ -139,6 +144,8 @@ private:
     std::unique_ptr<Shutter> shutter_;  // first use
     PrintService print_;
     SlotFrameStore slotFrames_;
+    std::unique_ptr<Booth> booth_;              // first use
+    std::unique_ptr<BoothScreen> boothScreen_;  // first use
 
     // The sample shot awaited, and the name of the file that completed the last one.
     std::shared_ptr<CaptureWaiter> _capture;

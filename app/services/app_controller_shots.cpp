@@ -6,6 +6,7 @@
 
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
+#include "app/services/booth/booth.h"
 #include "app/services/looks/user_item_ids.h"
 #include "platform/file_moves.h"
 
@@ -97,7 +98,9 @@ void AppController::_takeIn(const fs::path& received) {
     if (tetherSettings_.mirror()) options.adjustments = options.adjustments.copyWith({.flipHorizontal = true});
     // 9.
     options.select = tetherSettings_.preview() == TetherPreview::locateLatest;
-    library_.add(path, std::move(options));
+    const PhotoPtr photo = library_.add(path, std::move(options));
+    // 10.
+    booth().shotArrived(photo->path());
 }
 
 fs::path AppController::_rename(const fs::path& path) {

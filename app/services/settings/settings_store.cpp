@@ -122,6 +122,12 @@ std::optional<QStringList> SettingsStore::getStringList(const QString& key) cons
     return list;
 }
 
+std::optional<std::vector<nlohmann::json>> SettingsStore::getJsonList(const QString& key) const {
+    const auto stored = value(key);
+    if (!stored || !stored->is_array()) return std::nullopt;
+    return stored->get<std::vector<nlohmann::json>>();
+}
+
 bool SettingsStore::setString(const QString& key, const QString& value) { return put(key, value.toStdString()); }
 
 bool SettingsStore::setBool(const QString& key, bool value) { return put(key, value); }
@@ -134,6 +140,10 @@ bool SettingsStore::setStringList(const QString& key, const QStringList& value) 
     nlohmann::json list = nlohmann::json::array();
     for (const QString& item : value) list.push_back(item.toStdString());
     return put(key, std::move(list));
+}
+
+bool SettingsStore::setJsonList(const QString& key, const std::vector<nlohmann::json>& value) {
+    return put(key, nlohmann::json(value));
 }
 
 bool SettingsStore::remove(const QString& key) {

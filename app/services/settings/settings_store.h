@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 #include "app/support/single_shot_scheduler.h"
 
@@ -38,6 +39,8 @@ public:
     // Any number.
     std::optional<double> getDouble(const QString& key) const;
     std::optional<QStringList> getStringList(const QString& key) const;
+    // A list of JSON values (records kept as objects), each as stored: the reader checks them.
+    std::optional<std::vector<nlohmann::json>> getJsonList(const QString& key) const;
     // Whatever the key holds, as text: a text as it is, any other value as its JSON text.
     // For keeping aside a value that cannot be read, whatever its type.
     std::optional<QString> storedText(const QString& key) const;
@@ -50,6 +53,7 @@ public:
     bool setInt(const QString& key, qint64 value);
     bool setDouble(const QString& key, double value);
     bool setStringList(const QString& key, const QStringList& value);
+    bool setJsonList(const QString& key, const std::vector<nlohmann::json>& value);
     bool remove(const QString& key);
 
     // Re-reads the file (missing, empty or damaged: no settings). A file that is there but
