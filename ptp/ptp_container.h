@@ -7,7 +7,7 @@
 
 #include "ptp/ptp_reader.h"
 
-namespace tethra {
+namespace ptp {
 
 // The generic container every PTP-over-USB phase travels in.
 enum class ContainerType : std::uint16_t { Command = 1, Data = 2, Response = 3, Event = 4 };
@@ -36,4 +36,4 @@ std::optional<ContainerHeader> DecodeHeader(ByteView bytes);
 // The parameters after the header, at most five, as far as the container holds them.
 std::vector<std::uint32_t> ContainerParams(ByteView container);
 
-}  // namespace tethra
+}  // namespace ptp

@@ -6,7 +6,7 @@
 
 #include "ptp/ptp_reader.h"
 
-namespace tethra {
+namespace ptp {
 
 // The answer of GetDeviceInfo (0x1001), as far as the tethers read it.
 struct DeviceInfo {
@@ -32,4 +32,4 @@ ObjectInfo ParseObjectInfo(ByteView block);
 // "Manufacturer Model", whichever of the two is present, else "Camera" (UTF-8).
 std::string DisplayName(const DeviceInfo& info);
 
-}  // namespace tethra
+}  // namespace ptp

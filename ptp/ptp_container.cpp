@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tethra {
+namespace ptp {
 namespace {
 
 void appendHeader(std::vector<std::uint8_t>& bytes, std::uint32_t length, ContainerType type, std::uint16_t code,
@@ -55,4 +55,4 @@ std::vector<std::uint32_t> ContainerParams(ByteView container) {
     return params;
 }
 
-}  // namespace tethra
+}  // namespace ptp

@@ -4,7 +4,7 @@
 
 #include "platform/text.h"
 
-namespace tethra {
+namespace ptp {
 namespace {
 
 std::set<std::uint16_t> toSet(const std::vector<std::uint16_t>& codes) {
@@ -55,4 +55,4 @@ std::string DisplayName(const DeviceInfo& info) {
     return "Camera";
 }
 
-}  // namespace tethra
+}  // namespace ptp

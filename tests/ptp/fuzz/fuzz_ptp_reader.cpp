@@ -9,9 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::size_t steps = data[0] % 16 + 1;
     const std::size_t programSize = std::min(size - 1, steps);
-    const tethra::ByteView program(data + 1, programSize);
-    const tethra::ByteView block(data + 1 + programSize, size - 1 - programSize);
-    tethra::PtpReader reader(block);
+    const ptp::ByteView program(data + 1, programSize);
+    const ptp::ByteView block(data + 1 + programSize, size - 1 - programSize);
+    ptp::PtpReader reader(block);
     for (std::uint8_t step : program) {
         switch (step % 7) {
             case 0: reader.ReadU8(); break;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tethra {
+namespace ptp {
 
 using ByteView = std::span<const std::uint8_t>;
 
@@ -60,4 +60,4 @@ std::uint32_t U32At(ByteView block, std::size_t offset);
 void AppendU16(std::vector<std::uint8_t>& bytes, std::uint16_t value);
 void AppendU32(std::vector<std::uint8_t>& bytes, std::uint32_t value);
 
-}  // namespace tethra
+}  // namespace ptp

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace tethra::test {
+namespace ptp::test {
 
 // Builds little-endian PTP blocks byte by byte, including damaged ones.
 class BlockBuilder {
@@ -39,4 +39,4 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-}  // namespace tethra::test
+}  // namespace ptp::test

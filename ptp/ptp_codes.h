@@ -4,7 +4,7 @@
 
 // Standard PTP codes: the operations the tethers send through the session, and the
 // responses and events the plug-in itself tells apart. Vendor codes belong to the tethers.
-namespace tethra::ptp {
+namespace ptp {
 
 inline constexpr std::uint16_t kGetDeviceInfo = 0x1001;
 inline constexpr std::uint16_t kOpenSession = 0x1002;
@@ -28,4 +28,4 @@ inline constexpr std::uint16_t kResponseSessionAlreadyOpen = 0x201E;
 inline constexpr std::uint16_t kEventObjectAdded = 0x4002;
 inline constexpr std::uint16_t kFirstVendorEvent = 0xC000;
 
-}  // namespace tethra::ptp
+}  // namespace ptp

@@ -4,7 +4,7 @@
 
 #include "block_builder.h"
 
-namespace tethra {
+namespace ptp {
 namespace {
 
 using test::BlockBuilder;
@@ -117,4 +117,4 @@ TEST(ObjectInfoTest, ShortBlocksGiveWhatTheyHold) {
 }
 
 }  // namespace
-}  // namespace tethra
+}  // namespace ptp

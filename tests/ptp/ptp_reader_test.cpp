@@ -6,7 +6,7 @@
 
 #include "block_builder.h"
 
-namespace tethra {
+namespace ptp {
 namespace {
 
 using test::BlockBuilder;
@@ -125,4 +125,4 @@ TEST(PtpReaderTest, WritersPutTheLowByteFirst) {
 }
 
 }  // namespace
-}  // namespace tethra
+}  // namespace ptp

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tethra {
+namespace ptp {
 
 std::optional<std::size_t> DataTypeSize(std::uint16_t dataType) {
     switch (dataType) {
@@ -103,4 +103,4 @@ void AppendU32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
     AppendU16(bytes, static_cast<std::uint16_t>(value >> 16));
 }
 
-}  // namespace tethra
+}  // namespace ptp
