@@ -137,7 +137,9 @@ QCoro::Task<BoothSession> Booth::start(QString label, bool linkDrive) {
     _noteCurrent();
     emit changed();
     if (failure) std::rethrow_exception(failure);
-    co_return *session;
+    // QCoro moves whatever it is given from: a copy of the session, never the session.
+    BoothSession started = *session;
+    co_return started;
 }
 
 QCoro::Task<> Booth::resume(BoothSession wanted) {

@@ -17,6 +17,7 @@
 #include "app/services/booth/screen_address.h"
 #include "app/services/booth/screen_server.h"
 #include "app/support/clock.h"
+#include "app/support/local_ipv4.h"
 
 class AppController;
 class Photo;
@@ -43,7 +44,7 @@ public:
         // counts or fails renders.
         Renderer render = nullptr;
         std::chrono::milliseconds renderWait = std::chrono::seconds(30);
-        screen_address::AddressList addresses = screen_address::systemAddresses;
+        screen_address::AddressList addresses = [] { return network::localIPv4(); };
         const Clock* clock = nullptr;  // the system's clock unless given
         std::function<void(const std::string& target)> seen = nullptr;  // as the server's
     };

@@ -3,12 +3,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstring>
-#include <ifaddrs.h>
-#include <memory>
-#include <net/if.h>
 #include <netinet/in.h>
-#include <stdexcept>
-#include <system_error>
 
 namespace screen_address {
 
@@ -46,23 +41,6 @@ std::optional<int> _privateRank(std::string_view address) {
 }
 
 bool isLocal(std::string_view address) { return _privateRank(address).has_value(); }
-
-std::vector<std::string> systemAddresses() {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) throw std::system_error(errno, std::generic_category(), "getifaddrs");
-    const std::unique_ptr<ifaddrs, void (*)(ifaddrs*)> owned(list, freeifaddrs);
-    std::vector<std::string> addresses;
-    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
-        if (!(entry->ifa_flags & IFF_UP) || (entry->ifa_flags & IFF_LOOPBACK)) continue;
-        char text[INET_ADDRSTRLEN];
-        const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-        if (!inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text)) continue;
-        if (_privateRank(text) == 3) continue;
-        addresses.emplace_back(text);
-    }
-    return addresses;
-}
 
 std::optional<std::string> lanAddress(const AddressList& list) {
     std::vector<std::string> addresses;

@@ -18,13 +18,12 @@ std::optional<int> _privateRank(std::string_view address);
 // Whether a client at `address` may be served: it has a rank.
 bool isLocal(std::string_view address);
 
-// The PC's IPv4 addresses in the system's order, loopback and link-local interfaces left out;
-// throws when the system cannot list them.
+// The PC's IPv4 addresses in the system's order, as the Wi-Fi tether finds them: without
+// loopback, link-local addresses and virtual bridges.
 using AddressList = std::function<std::vector<std::string>()>;
-std::vector<std::string> systemAddresses();
 
 // The first private-range address (ranks 0 to 2) of the listing, by rank, equal ranks in the
 // listing's order; none when there is none or the listing failed.
-std::optional<std::string> lanAddress(const AddressList& list = systemAddresses);
+std::optional<std::string> lanAddress(const AddressList& list);
 
 }  // namespace screen_address
