@@ -48,6 +48,7 @@ AppController::AppController(channels::BinaryMessenger& messenger, TimerFactory 
       kiosk_(),
       print_(messenger),
       slotFrames_(),
+      drive_(),
       sampleLimit_(makeTimer_()) {}
 
 // The booth's screen listens to the booth: it goes first.
@@ -64,7 +65,7 @@ Shutter& AppController::shutter() {
 }
 
 Booth& AppController::booth() {
-    if (!booth_) booth_ = std::make_unique<Booth>(*this);
+    if (!booth_) booth_ = std::make_unique<Booth>(*this, drive_);
     return *booth_;
 }
 
@@ -80,6 +81,7 @@ QCoro::Task<> AppController::init() {
     loads.push_back(exportService_.load());
     loads.push_back(colorRefs_.load());
     loads.push_back(tetherSettings_.load());
+    loads.push_back(drive_.load());
     loads.push_back(kiosk_.load());
     auto loaded = awaitAll(std::move(loads));
     co_await loaded;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/l10n/tr.h"
+#include "app/mobile/photo_drive/drive_uploader.h"
 #include "app/services/app_controller.h"
 #include "app/services/settings/settings_store.h"
 #include "app/support/folder_member.h"
@@ -34,8 +35,14 @@ private:
 
 }  // namespace
 
-Booth::Booth(AppController& controller, const Clock& clock, QObject* parent)
-    : QObject(parent), controller_(controller), clock_(clock) {}
+Booth::Booth(AppController& controller, DriveUploader& drive, const Clock& clock, QObject* parent)
+    : QObject(parent), controller_(controller), drive_(drive), clock_(clock) {}
+
+Booth::~Booth() {
+    if (sessions_.empty()) return;
+    drive_.setRouteResolver(nullptr);
+    drive_.setLinkFolder(nullptr);
+}
 
 const Clock& Booth::systemClock() {
     static const SystemClock clock;
@@ -95,6 +102,7 @@ QCoro::Task<> Booth::load(SettingsStore& store) {
         if (match != sessions_.end()) selected_ = *match;
     }
     connect(&controller_.library(), &Library::changed, this, &Booth::_onLibraryChanged, Qt::UniqueConnection);
+    if (!sessions_.empty()) _installHooks();
     lastCurrent_ = _current();
     emit changed();
     co_return;
@@ -128,7 +136,10 @@ QCoro::Task<BoothSession> Booth::start(QString label, bool linkDrive) {
             auto opening = controller_.openFolder(session->folder);
             co_await opening;
             // 6.
-            (void)linkDrive;
+            if (linkDrive) {
+                auto linking = _linkDrive(session);
+                co_await linking;
+            }
         } catch (...) {
             failure = std::current_exception();
         }
@@ -176,9 +187,38 @@ QCoro::Task<std::optional<QString>> Booth::finish() {
     error_.reset();
     if (!session->finished) session->finished = clock_.now();
     session->shots = _photoCount();
-    _save();
+    std::optional<QString> link;
+    {
+        const BusyScope busy(busy_);
+        _save();
+        emit changed();
+        // 3.
+        if (!_driveReady()) {
+            busy_ = false;
+            emit changed();
+            co_return std::nullopt;
+        }
+        // 5.
+        auto linking = _linkDrive(session);
+        co_await linking;
+        if (session->driveFolderId) {
+            // 6.
+            try {
+                auto sharing = drive_.setLinkSharing(*session->driveFolderId, true);
+                co_await sharing;
+                session->shareLink = drive_.folderLink(*session->driveFolderId);
+                _save();
+                link = session->shareLink;
+            } catch (const std::exception& failure) {
+                // 8.
+                error_ = l10n::tr("Could not share \"{name}\" on Drive: {error}",
+                                  {{"name", session->name}, {"error", QString::fromUtf8(failure.what())}});
+            }
+        }
+    }
+    // 7.
     emit changed();
-    co_return std::nullopt;
+    co_return link;
 }
 
 void Booth::shotArrived(const fs::path& path) {
@@ -247,7 +287,54 @@ void Booth::_add(BoothSession session) {
     selected_ = std::make_shared<BoothSession>(std::move(session));
     sessions_.insert(sessions_.begin(), selected_);
     if (sessions_.size() > kMaxSessions) sessions_.resize(kMaxSessions);
+    _installHooks();
     _save();
+}
+
+void Booth::_installHooks() {
+    drive_.setRouteResolver([this](const fs::path& file) -> std::optional<DriveTarget> { return _target(file); });
+    drive_.setLinkFolder([this](const QString& name, const QString& folderId) { _linkByName(name, folderId); });
+}
+
+DriveTarget Booth::_target(const fs::path& path) const {
+    for (const auto& session : sessions_)
+        if (samePath(path.parent_path(), session->folder))
+            return DriveTarget({.id = session->driveFolderId, .name = session->name});
+    if (const std::optional<DriveFolder>& active = drive_.activeFolder())
+        return DriveTarget({.id = active->id, .name = active->name});
+    return DriveTarget();
+}
+
+void Booth::_linkByName(const QString& name, const QString& folderId) {
+    const auto match = std::find_if(sessions_.begin(), sessions_.end(), [&](const auto& session) {
+        return session->name == name && !session->driveFolderId;
+    });
+    if (match == sessions_.end()) return;
+    (*match)->driveFolderId = folderId;
+    _save();
+    emit changed();
+}
+
+bool Booth::_driveReady() const { return drive_.email().has_value() && !drive_.needsAccess(); }
+
+QCoro::Task<> Booth::_linkDrive(std::shared_ptr<BoothSession> session) {
+    if (!_driveReady()) co_return;
+    try {
+        // 1.
+        if (!session->driveFolderId) {
+            auto creating = drive_.createFolder(session->name);
+            const DriveFolder folder = co_await creating;
+            session->driveFolderId = folder.id;
+            _save();
+        }
+        // 2.
+        if (session == _current())
+            drive_.setActiveFolder(DriveFolder{*session->driveFolderId, session->name, session->started});
+    } catch (const std::exception& failure) {
+        // 3. The uploader links the folder by name later, when it makes it for a shot.
+        error_ = l10n::tr("Could not create \"{name}\" on Drive yet: {error}",
+                          {{"name", session->name}, {"error", QString::fromUtf8(failure.what())}});
+    }
 }
 
 void Booth::_noteCurrent() { lastCurrent_ = _current(); }

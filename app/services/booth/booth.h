@@ -15,6 +15,8 @@
 #include "app/support/clock.h"
 
 class AppController;
+class DriveTarget;
+class DriveUploader;
 class SettingsStore;
 
 // The booth's sessions: each customer or event shoots into a folder of its own next to the
@@ -26,8 +28,10 @@ class Booth : public QObject {
 public:
     static constexpr std::size_t kMaxSessions = 20;
 
-    // The controller and the clock must outlive the booth.
-    explicit Booth(AppController& controller, const Clock& clock = systemClock(), QObject* parent = nullptr);
+    // The controller, the uploader and the clock must outlive the booth.
+    Booth(AppController& controller, DriveUploader& drive, const Clock& clock = systemClock(),
+          QObject* parent = nullptr);
+    ~Booth() override;
 
     // The selected session while its folder is the open working folder; else none.
     const BoothSession* current() const;
@@ -82,8 +86,15 @@ private:
     void _noteCurrent();
     void _onLibraryChanged();
     void _save();
+    // Drive: the uploader's hooks for files of session folders, the session's own folder.
+    void _installHooks();
+    DriveTarget _target(const std::filesystem::path& path) const;
+    void _linkByName(const QString& name, const QString& folderId);
+    bool _driveReady() const;
+    QCoro::Task<> _linkDrive(std::shared_ptr<BoothSession> session);
 
     AppController& controller_;
+    DriveUploader& drive_;
     const Clock& clock_;
     SettingsStore* store_ = nullptr;
     std::vector<std::shared_ptr<BoothSession>> sessions_;

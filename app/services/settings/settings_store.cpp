@@ -128,6 +128,12 @@ std::optional<std::vector<nlohmann::json>> SettingsStore::getJsonList(const QStr
     return stored->get<std::vector<nlohmann::json>>();
 }
 
+std::optional<nlohmann::json> SettingsStore::getJsonObject(const QString& key) const {
+    const auto stored = value(key);
+    if (!stored || !stored->is_object()) return std::nullopt;
+    return *stored;
+}
+
 bool SettingsStore::setString(const QString& key, const QString& value) { return put(key, value.toStdString()); }
 
 bool SettingsStore::setBool(const QString& key, bool value) { return put(key, value); }
@@ -144,6 +150,11 @@ bool SettingsStore::setStringList(const QString& key, const QStringList& value) 
 
 bool SettingsStore::setJsonList(const QString& key, const std::vector<nlohmann::json>& value) {
     return put(key, nlohmann::json(value));
+}
+
+bool SettingsStore::setJsonObject(const QString& key, const nlohmann::json& value) {
+    Q_ASSERT(value.is_object());
+    return put(key, value);
 }
 
 bool SettingsStore::remove(const QString& key) {

@@ -41,6 +41,8 @@ public:
     std::optional<QStringList> getStringList(const QString& key) const;
     // A list of JSON values (records kept as objects), each as stored: the reader checks them.
     std::optional<std::vector<nlohmann::json>> getJsonList(const QString& key) const;
+    // A JSON object; any other value answers absent.
+    std::optional<nlohmann::json> getJsonObject(const QString& key) const;
     // Whatever the key holds, as text: a text as it is, any other value as its JSON text.
     // For keeping aside a value that cannot be read, whatever its type.
     std::optional<QString> storedText(const QString& key) const;
@@ -54,6 +56,8 @@ public:
     bool setDouble(const QString& key, double value);
     bool setStringList(const QString& key, const QStringList& value);
     bool setJsonList(const QString& key, const std::vector<nlohmann::json>& value);
+    // `value` must be a JSON object.
+    bool setJsonObject(const QString& key, const nlohmann::json& value);
     bool remove(const QString& key);
 
     // Re-reads the file (missing, empty or damaged: no settings). A file that is there but
