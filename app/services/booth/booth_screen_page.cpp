@@ -16,24 +16,23 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
 <style>
 html, body { margin: 0; height: 100%; background: #000; color: #fff; overflow: hidden;
   font-family: "DejaVu Sans", sans-serif; }
-#stage { position: absolute; left: 0; top: 0; right: 0; bottom: 0; transition: right 0.6s, bottom 0.6s; }
 #stage img { position: absolute; left: 0; top: 0; width: 100%; height: 100%; object-fit: contain; opacity: 0; }
 #stage img.photo { transition: opacity 0.7s; }
 #live { transition: opacity 0.3s; }
 #stage img.on { opacity: 1; }
 #live.mirror { transform: scaleX(-1); }
-#waiting { position: absolute; left: 0; top: 0; right: 0; bottom: 0; display: flex; align-items: center;
-  justify-content: center; color: #9a9a9a; font-size: 4vmin; }
+#stage, #waiting { position: absolute; left: 0; top: 0; right: 0; bottom: 0; transition: right 0.6s, bottom 0.6s; }
+#waiting { display: flex; align-items: center; justify-content: center; color: #9a9a9a; font-size: 4vmin; }
 #panel { position: absolute; right: 0; top: 0; width: 42%; height: 100%; display: flex; flex-direction: column;
   align-items: center; justify-content: center; text-align: center; }
-body.sharing #stage { right: 42%; }
+body.sharing #stage, body.sharing #waiting { right: 42%; }
 #qr { box-sizing: border-box; width: min(34vw, 72vh); height: min(34vw, 72vh); padding: 2vmin;
   background: #fff; border-radius: 2vmin; }
 #line1 { font-size: 4.6vmin; font-weight: bold; margin: 3vmin 2vmin 0; }
 #line2 { font-size: 3vmin; opacity: 0.7; margin: 1vmin 2vmin 0; }
 @media (orientation: portrait) {
   #panel { top: auto; bottom: 0; width: 100%; height: 50%; }
-  body.sharing #stage { right: 0; bottom: 50%; }
+  body.sharing #stage, body.sharing #waiting { right: 0; bottom: 50%; }
   #qr { width: min(70vw, 34vh); height: min(70vw, 34vh); }
 }
 #count { position: absolute; left: 0; top: 0; right: 0; bottom: 0; display: flex; align-items: center;
@@ -62,6 +61,7 @@ body.sharing #stage { right: 42%; }
 
   // Where each element lies, for whoever checks the page's layout.
   function boxes() {
+    document.documentElement.setAttribute("data-box", "0 0 " + window.innerWidth + " " + window.innerHeight);
     layers.concat([live, qr, byId("line1"), byId("line2"), waiting, count, byId("caption")]).forEach(function (el) {
       var r = el.getBoundingClientRect();
       el.setAttribute("data-box", [r.left, r.top, r.width, r.height].map(Math.round).join(" "));

@@ -42,7 +42,7 @@ protected:
                     ++renders;
                     renderedSizes.push_back(size);
                     if (failRenders) throw std::runtime_error("cannot decode " + path);
-                    co_return std::vector<std::uint8_t>(kRendered.begin(), kRendered.end());
+                    co_return std::vector<std::uint8_t>(renderedBytes.begin(), renderedBytes.end());
                 },
                 .addresses = [] { return std::vector<std::string>{"100.64.0.9", "10.0.0.7", "192.168.1.5"}; },
                 .clock = &clock,
@@ -91,6 +91,7 @@ protected:
     }
 
     SetClock clock;
+    std::string renderedBytes = kRendered;
     std::atomic<int> renders{0};
     std::vector<int> renderedSizes;
     bool failRenders = false;
