@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <httplib.h>
+#include <sys/socket.h>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,7 @@ constexpr const char* kPlainText = "text/plain; charset=utf-8";
 constexpr const char* kPagePolicy =
     "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src 'self'; "
     "connect-src 'self'; frame-ancestors 'none'";
+constexpr int kBacklog = 128;
 // The largest photo file served as it is when its render failed.
 constexpr std::size_t kLargestPhoto = std::size_t(512) << 20;
 
@@ -254,6 +256,14 @@ ScreenServer::ScreenServer(std::string key, Options options, RenderAsk askRender
     // The head and the body go out in two writes; Nagle's wait on the second costs far more
     // than the photo itself.
     server.set_tcp_nodelay(true);
+    // In place of the library's options: no SO_REUSEPORT, which would let a second server
+    // take 8080 beside another program's, and the socket kept for its backlog below.
+    auto listening = std::make_shared<std::atomic<int>>(-1);
+    server.set_socket_options([listening](socket_t socket) {
+        const int on = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        *listening = socket;
+    });
     server.set_default_headers({{"Cache-Control", "no-store"},
                                 {"X-Content-Type-Options", "nosniff"},
                                 {"Referrer-Policy", "no-referrer"}});
@@ -285,6 +295,9 @@ ScreenServer::ScreenServer(std::string key, Options options, RenderAsk askRender
     const bool bound = chosen.port != 0 && server.bind_to_port(chosen.host, chosen.port);
     port_ = bound ? chosen.port : server.bind_to_any_port(chosen.host);
     if (port_ <= 0) throw std::runtime_error("Cannot listen on " + chosen.host);
+    // The library listens with a backlog of 5: a few browsers connecting at once overflow it,
+    // and each one dropped waits a second for its next try.
+    ::listen(*listening, kBacklog);
     auto ended = std::make_shared<std::atomic<bool>>(false);
     listener_ = std::thread([&server, ended] {
         server.listen_after_bind();
