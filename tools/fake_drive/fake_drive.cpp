@@ -365,6 +365,8 @@ std::optional<Fault> FakeDrive::takeFault(const httplib::Request& request) {
     log_.push_back({request.method, request.path, query, request.get_header_value("Content-Range"), request.body.size()});
     for (auto fault = faults_.begin(); fault != faults_.end(); ++fault) {
         if (!fault->method.empty() && fault->method != request.method) continue;
+        // A drop breaks off a body: a status query has none to break.
+        if (fault->dropAfter && request.get_header_value("Content-Length") == "0") continue;
         if (request.path.rfind(fault->pathPrefix, 0) != 0) continue;
         Fault taken = *fault;
         if (--fault->times <= 0) faults_.erase(fault);

@@ -55,8 +55,8 @@ struct Fault {
     std::string pathPrefix;  // the request's path begins with it
     int times = 1;           // how many matching requests it takes
     int status = 0;          // answer this status with `body` instead
-    std::string body;
-    std::optional<std::size_t> dropAfter{};  // an upload PUT: take this many body bytes, then break off
+    std::string body{};
+    std::optional<std::size_t> dropAfter{};  // an upload PUT with a body: take this many bytes, then break off
     std::chrono::milliseconds delay{0};    // wait before handling
     bool hold = false;                     // wait until release() before answering normally
 };
