@@ -81,7 +81,9 @@ TEST_F(DriveUploadTest, AnExpiredSessionStartsANewOne) {
     const auto sent = fake.requests();
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[0].contentRange, "bytes */" + std::to_string(2 * MiB));  // answered 404
-    EXPECT_EQ(sent[1].method, "POST");
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const fake_drive::Logged& request) {
+        return request.method == "POST" && request.path == "/upload/drive/v3/files";
+    }));
     ASSERT_EQ(fake.uploads().size(), 1u);
     EXPECT_EQ(fake.uploads()[0].content, testsupport::readBytes(file));
 }
