@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "app/l10n/tr.h"
 #include "app/mobile/photo_drive/drive_uploader.h"
 #include "app/services/settings/settings_store.h"
 #include "app/support/secret_store.h"
@@ -71,6 +72,9 @@ inline std::string bytesOf(std::size_t size, unsigned seed) {
 // reads again, with a clock and retry timer that move only when the test says.
 class DriveFixture : public testing::Test {
 public:
+    // The texts the tests compare are the English ones.
+    DriveFixture() { l10n::setVietnamese(false); }
+
     DriveUploader::Options options() {
         DriveUploader::Options options;
         const QString base = qtext(fake.base());

@@ -152,6 +152,17 @@ TEST_F(DriveQueueTest, ABorrowedAccountRefusedTwiceInARoundRetriesAfterFiveSecon
     ASSERT_TRUE(waitUntil([this] { return kioskForgets == 4 && time.hasPendingTask(); }));
 }
 
+TEST_F(DriveQueueTest, TheMessageSpeaksTheInterfacesLanguage) {
+    l10n::setVietnamese(true);
+    start();
+    uploader->setRoute(folder, DriveTarget({.id = "x", .name = "Order", .account = "kiosk", .route = "o1"}));
+    queue(shot("1.jpg"));
+    uploader->setAccount("kiosk", DriveAccount{[]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
+                                               [] {}, {}});
+    ASSERT_TRUE(waitUntil([this] { return time.hasPendingTask(); }));
+    EXPECT_EQ(uploader->lastError(), "Tải lên 1.jpg thất bại: không có quyền truy cập Drive");
+}
+
 TEST_F(DriveQueueTest, ANetworkFailureMarksThePhotoFailedAndRetriesAfterFiveSeconds) {
     signedIn();
     const QString base = qtext(fake.base());
