@@ -133,6 +133,25 @@ TEST_F(DriveQueueTest, AnOrderWithAPreviewFolderGetsTheLightCopyFirstAndItIsDele
     EXPECT_FALSE(fs::exists(light));
 }
 
+TEST_F(DriveQueueTest, ALightCopyAlreadyQueuedIsNotMadeAgain) {
+    start();
+    uploader->setRoute(folder, orderTarget("pv", "o"));
+    // Two names, one light copy: "o_party.jpg".
+    const fs::path edited = folder / "Party-Edit.JPG";
+    const fs::path plain = folder / "party.jpg";
+    ASSERT_TRUE(cv::imwrite(edited.string(), cv::Mat(100, 150, CV_8UC3, cv::Scalar(0, 0, 255))));
+    ASSERT_TRUE(cv::imwrite(plain.string(), cv::Mat(100, 150, CV_8UC3, cv::Scalar(255, 0, 0))));
+    queue(edited);
+    const fs::path light = LightCopy::destFor(edited, false);
+    ASSERT_EQ(light, LightCopy::destFor(plain, false));
+    const std::string first = testsupport::readBytes(light);
+    queue(plain);
+    EXPECT_EQ(testsupport::readBytes(light), first);
+    QStringList paths;
+    for (const QString& text : uploader->queue()) paths << qtext(Entry::parse(text)->path.filename().string());
+    EXPECT_EQ(paths, QStringList({"o_party.jpg", "Party-Edit.JPG", "party.jpg"}));
+}
+
 TEST_F(DriveQueueTest, ABorrowedAccountRefusedTwiceInARoundRetriesAfterFiveSeconds) {
     start();
     uploader->setRoute(folder, DriveTarget({.id = "x", .name = "Order", .account = "kiosk", .route = "o1"}));
