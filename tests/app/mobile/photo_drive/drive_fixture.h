@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "app/l10n/tr.h"
 #include "app/mobile/photo_drive/drive_uploader.h"
 #include "app/services/settings/settings_store.h"
 #include "app/support/secret_store.h"
@@ -70,7 +71,10 @@ inline std::string bytesOf(std::size_t size, unsigned seed) {
 // The uploader against the fake Drive, on a settings file of the test's own that a restart
 // reads again, with a clock and retry timer that move only when the test says.
 class DriveFixture : public testing::Test {
-protected:
+public:
+    // The texts the tests compare are the English ones.
+    DriveFixture() { l10n::setVietnamese(false); }
+
     DriveUploader::Options options() {
         DriveUploader::Options options;
         const QString base = qtext(fake.base());
