@@ -11,8 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "app/services/booth/access_key.h"
 #include "app/services/booth/screen_address.h"
+#include "app/services/booth/screen_route.h"
 #include "app/support/regular_file.h"
 
 namespace {
@@ -76,23 +76,6 @@ bool hasBody(const httplib::Request& request) {
            (request.has_header("Content-Length") && request.get_header_value("Content-Length") != "0");
 }
 
-enum class Route { page, state, latest, live, qr, none };
-
-// Only the six targets under the key, compared byte for byte; nothing is decoded, so no
-// spelling of another path ("..", "%2e", "//", "\") can reach one.
-Route routeOf(std::string_view target, std::string_view key) {
-    target = target.substr(0, target.find('?'));
-    if (target.size() < 1 + key.size() || target[0] != '/') return Route::none;
-    if (!access_key::matches(target.substr(1, key.size()), key)) return Route::none;
-    const std::string_view rest = target.substr(1 + key.size());
-    if (rest.empty() || rest == "/") return Route::page;
-    if (rest == "/state.json") return Route::state;
-    if (rest == "/latest.jpg") return Route::latest;
-    if (rest == "/live.mjpg") return Route::live;
-    if (rest == "/qr.svg") return Route::qr;
-    return Route::none;
-}
-
 }  // namespace
 
 struct ScreenServer::Shared {
@@ -135,31 +118,31 @@ void ScreenServer::Shared::handle(const httplib::Request& request, httplib::Resp
     if (request.method != "GET" && request.method != "HEAD")
         return sendText(response, 405, "Method not allowed", true);
     const bool closeAfter = hasBody(request);
-    switch (routeOf(request.target, key)) {
-    case Route::page: {
+    switch (screenRouteOf(request.target, key)) {
+    case ScreenRoute::page: {
         std::unique_lock lock(mutex);
         Body page = text(snapshot.page);
         lock.unlock();
         response.set_header("Content-Security-Policy", kPagePolicy);
         return send(response, 200, "text/html; charset=utf-8", std::move(page), closeAfter);
     }
-    case Route::state: {
+    case ScreenRoute::state: {
         std::unique_lock lock(mutex);
         const bool live = snapshot.liveFrom && options.clock->now() > *snapshot.liveFrom;
         Body state = text(live ? snapshot.liveState : snapshot.state);
         lock.unlock();
         return send(response, 200, "application/json; charset=utf-8", std::move(state), closeAfter);
     }
-    case Route::latest: return answerLatest(response, closeAfter);
-    case Route::live: return answerLive(response, closeAfter);
-    case Route::qr: {
+    case ScreenRoute::latest: return answerLatest(response, closeAfter);
+    case ScreenRoute::live: return answerLive(response, closeAfter);
+    case ScreenRoute::qr: {
         std::unique_lock lock(mutex);
         const std::optional<std::string> svg = snapshot.qrSvg;
         lock.unlock();
         if (!svg) return sendText(response, 404, "No link yet", closeAfter);
         return send(response, 200, "image/svg+xml", text(*svg), closeAfter);
     }
-    case Route::none: return sendText(response, 404, "Not found", closeAfter);
+    case ScreenRoute::none: return sendText(response, 404, "Not found", closeAfter);
     }
 }
 
