@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
+#include <mutex>
 #include <httplib.h>
 #include <sys/socket.h>
 #include <stdexcept>
@@ -89,7 +91,8 @@ struct ScreenServer::Shared {
 
     void handle(const httplib::Request& request, httplib::Response& response);
     void answerLatest(httplib::Response& response, bool closeAfter);
-    void answerLive(httplib::Response& response, bool closeAfter);
+    // A stream ends its connection in any case.
+    void answerLive(httplib::Response& response);
     // Until the render is done (true), the wait is over or the server stops.
     bool awaitRender(const std::shared_future<Render>& render);
 
@@ -134,7 +137,7 @@ void ScreenServer::Shared::handle(const httplib::Request& request, httplib::Resp
         return send(response, 200, "application/json; charset=utf-8", std::move(state), closeAfter);
     }
     case ScreenRoute::latest: return answerLatest(response, closeAfter);
-    case ScreenRoute::live: return answerLive(response, closeAfter);
+    case ScreenRoute::live: return answerLive(response);
     case ScreenRoute::qr: {
         std::unique_lock lock(mutex);
         const std::optional<std::string> svg = snapshot.qrSvg;
@@ -186,15 +189,15 @@ bool ScreenServer::Shared::awaitRender(const std::shared_future<Render>& render)
     return true;
 }
 
-void ScreenServer::Shared::answerLive(httplib::Response& response, bool closeAfter) {
+void ScreenServer::Shared::answerLive(httplib::Response& response) {
     std::unique_lock lock(mutex);
     if (!snapshot.liveView) {
         lock.unlock();
-        return sendText(response, 404, "No live view", closeAfter);
+        return sendText(response, 404, "No live view", true);
     }
     if (streams >= options.maxStreams) {
         lock.unlock();
-        return sendText(response, 503, "Too many live views", closeAfter);
+        return sendText(response, 503, "Too many live views", true);
     }
     ++streams;
     lock.unlock();
@@ -223,7 +226,6 @@ void ScreenServer::Shared::answerLive(httplib::Response& response, bool closeAft
             const std::lock_guard lock(mutex);
             --streams;
         });
-    (void)closeAfter;  // a stream ends its connection in any case
 }
 
 ScreenServer::ScreenServer(std::string key, Options options, RenderAsk askRender)

@@ -1,13 +1,10 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -83,9 +80,9 @@ public:
     // Ends the live streams and stops listening at once; the threads end in the destructor.
     void stop();
 
+private:
     struct Shared;
 
-private:
     std::shared_ptr<Shared> shared_;
     std::unique_ptr<httplib::Server> server_;
     std::thread listener_;
