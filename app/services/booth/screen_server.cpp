@@ -25,6 +25,7 @@ constexpr const char* kPlainText = "text/plain; charset=utf-8";
 constexpr const char* kPagePolicy =
     "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src 'self'; "
     "connect-src 'self'; frame-ancestors 'none'";
+constexpr const char* kRangeRefused = "Range not satisfiable";
 constexpr int kBacklog = 128;
 // The largest photo file served as it is when its render failed.
 constexpr std::size_t kLargestPhoto = std::size_t(512) << 20;
@@ -45,6 +46,7 @@ void send(httplib::Response& response, int status, const std::string& type, Body
     response.status = status;
     if (closeAfter) response.set_header("Connection", "close");
     if (body->empty()) {
+        // No provider: the library would take one without a length for a stream.
         response.set_header("Content-Type", type);
         response.set_header("Content-Length", "0");
         return;
@@ -116,7 +118,7 @@ void ScreenServer::Shared::handle(const httplib::Request& request, httplib::Resp
     if (!screen_address::isLocal(request.remote_addr)) return sendText(response, 403, "Forbidden", true);
     if (request.has_header("Range")) {
         forgetRanges(request);
-        return send(response, 416, kPlainText, text(""), hasBody(request));
+        return sendText(response, 416, kRangeRefused, hasBody(request));
     }
     if (request.method != "GET" && request.method != "HEAD")
         return sendText(response, 405, "Method not allowed", true);
@@ -270,7 +272,7 @@ ScreenServer::ScreenServer(std::string key, Options options, RenderAsk askRender
         if (response.has_header("Content-Type")) return httplib::Server::HandlerResponse::Unhandled;
         forgetRanges(request);
         const char* message = response.status == 414   ? "URI too long"
-                              : response.status == 416 ? ""
+                              : response.status == 416 ? kRangeRefused
                               : response.status >= 500 ? "Internal error"
                                                        : "Bad request";
         response.set_content(message, kPlainText);

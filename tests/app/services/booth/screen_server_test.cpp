@@ -138,7 +138,7 @@ TEST_F(ScreenServerTest, ARangeIsRefusedWithoutAnyOfThePhoto) {
         const auto reply = ask(port(), "GET", under("/latest.jpg"), "Range: " + range + "\r\n");
         ASSERT_TRUE(reply) << range;
         EXPECT_EQ(reply->status, 416) << range;
-        EXPECT_EQ(reply->body, "") << range;
+        EXPECT_EQ(reply->body, "Range not satisfiable") << range;
         EXPECT_EQ(reply->header("content-range"), "") << range;
         expectCommonHeaders(*reply, range);
     }
