@@ -42,6 +42,7 @@ AppController::AppController(channels::BinaryMessenger& messenger, TimerFactory 
       exportService_(),
       colorRefs_(),
       tetherSettings_(),
+      qualityFilter_(),
       appearance_(),
       kiosk_(),
       print_(messenger),
@@ -62,6 +63,7 @@ QCoro::Task<> AppController::init() {
     loads.push_back(exportService_.load());
     loads.push_back(colorRefs_.load());
     loads.push_back(tetherSettings_.load());
+    loads.push_back(qualityFilter_.load());
     loads.push_back(kiosk_.load());
     auto loaded = awaitAll(std::move(loads));
     co_await loaded;
