@@ -79,6 +79,12 @@ QCoro::Task<> AppController::init() {
     auto printLoaded = print_.load();
     co_await printLoaded;
 
+    // 8. An edited copy goes to Drive unless the quality filter holds its photo back.
+    exportService_.setOnExported([this](const PhotoPtr& photo, const QString& copy, bool replace, bool force) {
+        if (qualityFilter_.holds(*photo)) return;
+        drive_.editedSaved(copy.toStdString(), editedKey(*photo), photo->path(), replace, force);
+    });
+
     // 9.
     const std::optional<QString> stored = SettingsStore::instance().getString(kWorkingFolderKey);
     const fs::path wanted = stored ? fs::path(stored->toStdString()) : defaultFolder();

@@ -148,6 +148,9 @@ private:
     void _completeCapture(std::optional<std::filesystem::path> path);
 
     TimerFactory makeTimer_;
+    // Expires with the controller: the shot intake and the operations it awaits, resumed by
+    // a worker's answer after the controller ended, drop the answer.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 
     // The services, in the order they are made; later ones go where they belong in it.
     CameraService camera_;

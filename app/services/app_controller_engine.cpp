@@ -23,6 +23,7 @@ QCoro::Task<> AppController::autoColor(PhotoPtr photo) {
 
 QCoro::Task<std::vector<QualityIssue>> AppController::checkQuality(PhotoPtr photo) {
     // A photo that could not be judged stays unjudged, so that it is tried again later.
+    const std::weak_ptr<const bool> alive = alive_;
     QualityReport report;
     try {
         auto checking = _engine().run(QualityJob{photo->path().string()});
@@ -30,6 +31,7 @@ QCoro::Task<std::vector<QualityIssue>> AppController::checkQuality(PhotoPtr phot
     } catch (const std::exception&) {
         co_return std::vector<QualityIssue>{};
     }
+    if (alive.expired()) co_return std::vector<QualityIssue>{};
     library_.setQuality(*photo, {.issues = report.issues});
     co_return report.issues;
 }

@@ -62,6 +62,7 @@ void AppController::_onShot(const QString& received) {
 }
 
 QCoro::Task<> AppController::_takeInArrivals() {
+    const std::weak_ptr<const bool> alive = alive_;
     takingIn_ = true;
     while (!arrivals_.empty()) {
         // A shot that comes while a folder opens belongs to the folder open after it.
@@ -69,16 +70,16 @@ QCoro::Task<> AppController::_takeInArrivals() {
         co_await settled;
         const fs::path path = std::move(arrivals_.front());
         arrivals_.pop_front();
-        PhotoPtr photo;
         try {
-            photo = _takeIn(path);
+            // Shots are framed, judged and queued in the order they came, too.
+            if (PhotoPtr photo = _takeIn(path)) {
+                auto finishing = _finishShot(std::move(photo));
+                co_await finishing;
+                if (alive.expired()) co_return;
+            }
         } catch (const std::exception&) {
-            // The shot stays in the folder, unlisted; the next ones go on.
+            // The shot stays where its intake left it; the next ones go on.
         }
-        if (!photo) continue;
-        // Shots are framed, judged and queued in the order they came, too.
-        auto finishing = _finishShot(std::move(photo));
-        co_await finishing;
     }
     takingIn_ = false;
 }
@@ -107,18 +108,26 @@ PhotoPtr AppController::_takeIn(const fs::path& received) {
 }
 
 QCoro::Task<> AppController::_finishShot(PhotoPtr photo) {
+    const std::weak_ptr<const bool> alive = alive_;
     // 11.
     if (const std::optional<FrameStyle> style = tetherSettings_.autoFrame()) {
         auto framing = autoFrame(photo, *style);
         co_await framing;
+        if (alive.expired()) co_return;
     }
     // 12.
     if (qualityFilter_.enabled()) {
         auto checking = checkQuality(photo);
         co_await checking;
+        if (alive.expired()) co_return;
     }
-    // 13. and 14.
-    if (exportService_.autoExportShots()) exportService_.exportPhotos({photo}, library_);
+    // 13. A held-back shot is still exported when shots are, but nothing of it goes to Drive.
+    const bool held = qualityFilter_.holds(*photo);
+    // 14. The exported-copy callback queues the edited copy.
+    if (!held) drive_.shotArrived(photo->path());
+    const bool editedToDrive =
+        !held && drive_.autoUpload() && drive_.what() != DriveUploadWhat::originals && photo->isEdited();
+    if (exportService_.autoExportShots() || editedToDrive) exportService_.exportPhotos({photo}, library_);
 }
 
 fs::path AppController::_rename(const fs::path& path) {
@@ -204,6 +213,7 @@ QCoro::Task<bool> AppController::autoFrame(PhotoPtr photo, FrameStyle style) {
     // 1.
     EngineWorkerPool* pool = EngineWorkerPool::current();
     if (!pool) co_return false;
+    const std::weak_ptr<const bool> alive = alive_;
     std::optional<CropFrame> frame;
     try {
         auto framing = pool->run(AutoFrameJob{photo->path().string(), photo->adjustments(), style});
@@ -211,7 +221,7 @@ QCoro::Task<bool> AppController::autoFrame(PhotoPtr photo, FrameStyle style) {
     } catch (const std::exception&) {
         co_return false;
     }
-    if (!frame) co_return false;
+    if (!frame || alive.expired()) co_return false;
     // 2. Only the framing changes: an edit made meanwhile stays.
     library_.setAdjustments(*photo,
                             photo->adjustments().copyWith(

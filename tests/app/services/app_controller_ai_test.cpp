@@ -11,6 +11,7 @@
 #include "app/engine/ai/auto_frame.h"
 #include "app/engine/ai/photo_analysis.h"
 #include "app/engine/engine_worker_pool.h"
+#include "app/mobile/photo_drive/drive_entry.h"
 #include "controller_fixture.h"
 #include "qt_task.h"
 #include "tests/app/support/file_helpers.h"
@@ -87,18 +88,36 @@ TEST_F(ShotAiTest, WithoutTheFaceDetectorAutoFramingChangesNothing) {
     EXPECT_TRUE(photo->adjustments().isIdentity());
 }
 
-TEST_F(ShotAiTest, WithTheFilterOnEachShotIsJudgedAndABadOneIsStillExported) {
+// Automatic export and upload of shots and edited copies on; each shot mirrored, so edited.
+TEST_F(ShotAiTest, AShotTheFilterHoldsBackIsExportedButNothingOfItIsQueuedForDrive) {
+    SettingsStore::instance().setBool("drive.auto", true);
+    SettingsStore::instance().setString("drive.what", "both");
     startEngine();
     start();
     controller->exportService().update({.autoExportShots = true});
+    tether().setMirror(true);
+    DriveUploader& drive = controller->drive();
+    const auto queued = [&](const Photo& photo) {
+        std::vector<std::string> found;
+        for (const QString& text : drive.queue()) {
+            const std::optional<drive::Entry> entry = drive::Entry::parse(text);
+            if (entry && entry->path == photo.path()) found.push_back("shot");
+            if (entry && entry->key == AppController::editedKey(photo)) found.push_back("edited copy");
+        }
+        return found;
+    };
+
     const PhotoPtr flat = takeShot("DSCF0001.JPG", flatShot());
     ASSERT_TRUE(passTimeUntil([&] { return flat->issues() && flat->exportedPath(); }));
     EXPECT_EQ(*flat->issues(), std::vector<QualityIssue>{QualityIssue::blurry});
     EXPECT_TRUE(controller->qualityFilter().holds(*flat));
+    EXPECT_EQ(queued(*flat), std::vector<std::string>{});
 
     const PhotoPtr sharp = takeShot("DSCF0002.JPG", sharpShot());
-    ASSERT_TRUE(passTimeUntil([&] { return sharp->issues().has_value(); }));
+    ASSERT_TRUE(passTimeUntil([&] { return sharp->exportedPath().has_value(); }));
     EXPECT_EQ(*sharp->issues(), std::vector<QualityIssue>{});
+    ASSERT_TRUE(passTimeUntil([&] { return queued(*sharp).size() == 2; }));
+    EXPECT_EQ(queued(*sharp), (std::vector<std::string>{"shot", "edited copy"}));
 }
 
 TEST_F(ShotAiTest, AQualityCheckThatCannotRunStoresNothing) {
