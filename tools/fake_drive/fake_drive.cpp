@@ -202,6 +202,8 @@ std::optional<std::vector<Clause>> parseQuery(const std::string& q) {
 }
 
 FakeDrive::FakeDrive() : server_(std::make_unique<httplib::Server>()) {
+    // As Google's front ends answer: small answers go out at once, not after a delayed ACK.
+    server_->set_tcp_nodelay(true);
     route();
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("fake Drive: no free port on 127.0.0.1");

@@ -70,7 +70,7 @@ inline std::string bytesOf(std::size_t size, unsigned seed) {
 // The uploader against the fake Drive, on a settings file of the test's own that a restart
 // reads again, with a clock and retry timer that move only when the test says.
 class DriveFixture : public testing::Test {
-protected:
+public:
     DriveUploader::Options options() {
         DriveUploader::Options options;
         const QString base = qtext(fake.base());

@@ -69,6 +69,33 @@ TEST_F(DriveQueueTest, StatesFollowTheQueue) {
     EXPECT_EQ(uploader->queue().size(), 3);
 }
 
+TEST_F(DriveQueueTest, AutomaticUploadTakesWhatTheChoiceSays) {
+    struct Row {
+        bool on;
+        const char* what;
+        bool shots;
+        bool edits;
+    };
+    const Row rows[] = {{false, "both", false, false},
+                        {true, "originals", true, false},
+                        {true, "edited", false, true},
+                        {true, "both", true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + (row.on ? " on" : " off"));
+        settings->setBool("drive.auto", row.on);
+        settings->setString("drive.what", row.what);
+        settings->remove("drive.queue");
+        restart();
+        const fs::path photo = shot("a.jpg");
+        uploader->shotArrived(photo);
+        testsupport::waitForTask(uploader->editedSaved(shot("a-edited.jpg"), "e:a", photo));
+        int originals = 0, edits = 0;
+        for (const QString& text : uploader->queue()) (Entry::parse(text)->isEdited() ? edits : originals)++;
+        EXPECT_EQ(originals, int(row.shots));
+        EXPECT_EQ(edits, int(row.edits));
+    }
+}
+
 TEST_F(DriveQueueTest, WithRoutesAFileNoRouteCoversIsNotQueued) {
     start();
     const fs::path session = testsupport::makeTempDir("session");
