@@ -384,7 +384,8 @@ bool FakeDrive::applyFault(const std::optional<Fault>& fault, httplib::Response&
     if (fault->delay.count() > 0) std::this_thread::sleep_for(fault->delay);
     if (fault->status == 0) return true;
     response.status = fault->status;
-    response.set_content(fault->body, "application/json; charset=UTF-8");
+    for (const auto& [name, value] : fault->headers) response.set_header(name, value);
+    if (!fault->body.empty()) response.set_content(fault->body, "application/json; charset=UTF-8");
     return false;
 }
 
