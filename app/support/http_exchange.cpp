@@ -35,8 +35,11 @@ QCoro::Task<Answer> exchange(QNetworkAccessManager& client, QNetworkRequest requ
     bool headersSeen = false;
     QTimer untilHeaders;
     QTimer untilEnd;
-    untilHeaders.setSingleShot(true);
-    untilEnd.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; a limit is never cut short.
+    for (QTimer* timer : {&untilHeaders, &untilEnd}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
     // From the event loop, not from inside the timer's signal: the abort ends this
     // exchange, and with it the timers.
     const auto giveUp = [&] {
