@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/engine/liquify_field.h"
+#include "app/mobile/photo_drive/drive_uploader.h"
 #include "app/models/photo.h"
 #include "app/services/booth/kiosk_settings.h"
 #include "app/services/booth/online_orders.h"
@@ -63,6 +64,7 @@ public:
     Shutter& shutter();
     PrintService& print() { return print_; }
     SlotFrameStore& slotFrames() { return slotFrames_; }
+    DriveUploader& drive() { return drive_; }
     // The studio server client, made at its first use with the kiosk settings.
     OnlineOrders& online();
 
@@ -105,6 +107,9 @@ public:
     // Adds a look of the user's with the photo's edit; a look never carries a liquify field.
     Preset savePreset(const Photo& photo, const QString& name);
 
+    // The Drive key of the photo's edited copy as it is edited now.
+    static QString editedKey(const Photo& photo);
+
 private:
     using CaptureWaiter = QPromise<std::optional<std::filesystem::path>>;
 
@@ -144,6 +149,7 @@ private:
     std::unique_ptr<Shutter> shutter_;  // first use
     PrintService print_;
     SlotFrameStore slotFrames_;
+    DriveUploader drive_;
     // First use, together: the host's machine identifier goes with the studio's requests.
     std::unique_ptr<MachineId> machineId_;
     std::unique_ptr<OnlineOrders> online_;

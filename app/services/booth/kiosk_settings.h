@@ -4,10 +4,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 #include "app/services/settings/settings_store.h"
+#include "app/support/secret_store.h"
 #include "app/support/task_chain.h"
 
 // The kiosk's settings: the staff PIN, the idle time, the looks offered to guests and the
@@ -44,7 +46,8 @@ public:
     static QString defaultApiBase();
     static QString formerApiBase();
 
-    explicit KioskSettings(QObject* parent = nullptr);
+    // The secrets go to `secrets`, by default the user's keyring.
+    explicit KioskSettings(std::unique_ptr<SecretStore> secrets = std::make_unique<Keyring>(), QObject* parent = nullptr);
 
     // 4 to 8 digits.
     const QString& staffPin() const { return staffPin_; }
@@ -88,6 +91,7 @@ private:
     void _writeSecrets();
     void _setRemembered(bool remembered);
 
+    std::unique_ptr<SecretStore> secrets_;
     SettingsStore* store_ = nullptr;
     TaskChain secretWrites_;
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qt_task.h"
+#include "test_keyring.h"
 #include "tests/app/support/file_helpers.h"
 #include "tests/app/support/print_qstring.h"
 
@@ -17,6 +18,8 @@ using Json = nlohmann::json;
 // Kiosk settings on a settings file of this test's own, with no keyring running.
 class KioskSettingsTest : public testing::Test {
 protected:
+    KioskSettingsTest() { testsupport::leaveKeyring(); }
+
     const std::filesystem::path file = SettingsStore::defaultFile();
 
     void writeKiosk(const std::string& text) { writeSettings(Json{{"kiosk.settings", text}}); }
