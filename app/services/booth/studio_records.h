@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/mobile/photo_drive/drive_target.h"
 #include "app/services/booth/online_order_exception.h"
 
 // The records the studio server's answers are read into. Optional fields: a key missing or
@@ -33,6 +34,10 @@ struct OnlineOrder {
     std::optional<QString> videosId;
     std::optional<QString> previewId;
     std::optional<QString> account;
+
+    // Where the order's uploads go: its folders, on the studio's Drive through the kiosk,
+    // grouped by the order's id.
+    DriveTarget driveTarget() const;
 
     // Without a Drive folder or an end time: OnlineOrderException, retry false.
     static OnlineOrder fromJson(const StudioJson& json);
@@ -68,6 +73,11 @@ struct StudioEvent {
     std::optional<QString> editedId;
     std::optional<QString> printsId;
     std::optional<QString> account;
+
+    // Where the event's shots go (edited copies into the prints folder when there is no
+    // edited one), and where its prints go; on the studio's Drive through the kiosk.
+    DriveTarget target() const;
+    DriveTarget printsTarget() const;
 
     // Without a Drive folder: OnlineOrderException, retry false.
     static StudioEvent fromJson(const StudioJson& json);
