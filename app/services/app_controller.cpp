@@ -37,13 +37,15 @@ QString textOf(const fs::path& path) { return QString::fromStdString(path.string
 }  // namespace
 
 AppController::AppController(channels::BinaryMessenger& messenger, TimerFactory makeTimer)
-    : makeTimer_(std::move(makeTimer)),
+    : messenger_(messenger),
+      makeTimer_(std::move(makeTimer)),
       camera_(messenger, makeTimer_()),
       library_(),
       presets_(),
       exportService_(),
       colorRefs_(),
       tetherSettings_(),
+      qualityFilter_(),
       appearance_(),
       kiosk_(),
       print_(messenger),
@@ -74,6 +76,14 @@ BoothScreen& AppController::boothScreen() {
     return *boothScreen_;
 }
 
+OnlineOrders& AppController::online() {
+    if (!online_) {
+        machineId_ = std::make_unique<MachineId>(messenger_);
+        online_ = std::make_unique<OnlineOrders>(kiosk_, *machineId_);
+    }
+    return *online_;
+}
+
 QCoro::Task<> AppController::init() {
     // 2. The stores and the kiosk settings load together; a failure of any fails the start.
     std::vector<QCoro::Task<>> loads;
@@ -82,6 +92,7 @@ QCoro::Task<> AppController::init() {
     loads.push_back(colorRefs_.load());
     loads.push_back(tetherSettings_.load());
     loads.push_back(drive_.load());
+    loads.push_back(qualityFilter_.load());
     loads.push_back(kiosk_.load());
     auto loaded = awaitAll(std::move(loads));
     co_await loaded;
@@ -94,6 +105,12 @@ QCoro::Task<> AppController::init() {
     // 7.
     auto printLoaded = print_.load();
     co_await printLoaded;
+
+    // 8. An edited copy goes to Drive unless the quality filter holds its photo back.
+    exportService_.setOnExported([this](const PhotoPtr& photo, const QString& copy, bool replace, bool force) {
+        if (qualityFilter_.holds(*photo)) return;
+        drive_.editedSaved(copy.toStdString(), editedKey(*photo), photo->path(), replace, force);
+    });
 
     // 9.
     const std::optional<QString> stored = SettingsStore::instance().getString(kWorkingFolderKey);
