@@ -33,7 +33,7 @@ struct Request {
     // The request target as sent, percent-escapes and query included.
     std::string target;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
+    std::string body{};
 
     // The value of the header `name` (any case), when sent.
     std::optional<std::string> header(const std::string& name) const;

@@ -56,6 +56,9 @@ QCoro::Task<> KioskSettings::load(SettingsStore& store) {
     if (pin.secret) staffPin_ = *pin.secret;
     if (key.secret) kioskKey_ = *key.secret;
 
+    keptPin_ = staffPin_;
+    keptKey_ = kioskKey_;
+
     Json stored = Json::parse(store.getString(kSettingsKey).value_or(QStringLiteral("{}")).toStdString(), nullptr,
                               /*allow_exceptions=*/false);
     if (stored.is_object()) {
@@ -65,7 +68,7 @@ QCoro::Task<> KioskSettings::load(SettingsStore& store) {
             stored.erase("staffPin");
             stored.erase("kioskKey");
             store.setString(kSettingsKey, QString::fromStdString(jsonText(stored)));
-            if (remembered_ && !(pin.secret && key.secret)) _writeSecrets();
+            if (remembered_) _writeSecrets();
         }
     }
     emit changed();
@@ -142,6 +145,9 @@ void KioskSettings::_save() {
 }
 
 void KioskSettings::_writeSecrets() {
+    if (staffPin_ == keptPin_ && kioskKey_ == keptKey_) return;
+    keptPin_ = staffPin_;
+    keptKey_ = kioskKey_;
     // One write after another, so the keyring ends with what the last update gave.
     const QString pin = staffPin_;
     const QString key = kioskKey_;

@@ -87,7 +87,8 @@ signals:
 private:
     void _read(const nlohmann::ordered_json& stored, bool pinKept, bool keyKept);
     void _save();
-    // Hands the secrets as they are now to the keyring, after any handed before.
+    // Hands the secrets as they are now to the keyring, after any handed before; only when
+    // they differ from what it was last given or found to hold.
     void _writeSecrets();
     void _setRemembered(bool remembered);
 
@@ -108,6 +109,9 @@ private:
     QMap<QString, double> defaultBeauty_;
     QString themeId_ = QStringLiteral("classic");
     bool remembered_ = false;
+    // The secrets as last read from or handed to the keyring.
+    QString keptPin_;
+    QString keptKey_;
 };
 
 // A whole amount of Vietnamese dong: digits in threes from the right joined by ".", a

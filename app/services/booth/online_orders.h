@@ -52,7 +52,6 @@ struct OnlineOrdersOptions {
 // client repeats nothing (Qt alone sends a request again when its connection closes before
 // any answer); callers decide about retries. UI thread only.
 class OnlineOrders : public QObject {
-    Q_OBJECT
 public:
     using Options = OnlineOrdersOptions;
 
