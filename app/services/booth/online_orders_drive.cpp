@@ -27,7 +27,8 @@ QCoro::Task<std::optional<QString>> OnlineOrders::driveToken() {
     const QDateTime now = options_.clock->now();
     if (accessToken_ && tokenExpiry_ && tokenReceived_ && now.msecsTo(*tokenExpiry_) > kTokenMarginMs &&
         tokenReceived_->msecsTo(now) < kTokenMarginMs)
-        co_return accessToken_;
+        // A copy: QCoro 0.8 moves from an lvalue handed to co_return, which would empty the cache.
+        co_return std::optional<QString>(accessToken_);
     QFuture<std::optional<QString>> load;
     if (tokenLoad_) {
         load = *tokenLoad_;

@@ -12,7 +12,9 @@
 #include "qt_task.h"
 #include "test_environment.h"
 #include "test_keyring.h"
+#include "app/support/secret_store.h"
 #include "tests/app/support/file_helpers.h"
+#include "tests/app/support/log_capture.h"
 #include "tests/app/support/manual_time.h"
 #include "tests/app/support/print_qstring.h"
 #include "tests/app/support/simulated_plugin.h"
@@ -26,19 +28,41 @@ using testsupport::waitForTask;
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
+// Every file under the test's home and XDG folders that holds `secret`.
+std::vector<fs::path> filesHolding(const std::string& secret) {
+    std::vector<fs::path> holding;
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const fs::path root = qEnvironmentVariable(variable).toStdString();
+        if (root.empty() || !fs::is_directory(root)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.is_regular_file() && testsupport::readBytes(entry.path()).find(secret) != std::string::npos)
+                holding.push_back(entry.path());
+    }
+    return holding;
+}
+
 class ControllerKioskTest : public SimulatedPluginTest {
 protected:
-    ControllerKioskTest() {
-        testsupport::leaveKeyring();
+    // The kiosk key lives in the test keyring; an older settings file hands it over.
+    void SetUp() override {
+        testsupport::expectKeyring();
+        Keyring keyring;
+        waitForTask(keyring.remove("kiosk.staffPin"));
+        waitForTask(keyring.remove("kiosk.kioskKey"));
         l10n::setVietnamese(false);
+        // Each test starts on a home folder without settings.
+        fs::remove(SettingsStore::defaultFile());
         SettingsStore& settings = SettingsStore::instance();
+        settings.reload();
         settings.setString("workingFolder", qtext(folder.string()));
         const Json kiosk{{"apiBase", studio.apiBase()}, {"kioskKey", studio.kioskKey()}};
         settings.setString("kiosk.settings", qtext(kiosk.dump()));
-        studio.setDriveToken(drive.issueAccessToken(), Json(), "drive@studio.example");
+        studio.setDriveToken(drive.issueAccessToken(), anHourOn(), "drive@studio.example");
         studio.moveOrderFolders("ord-1", folders(orderFolder, originals));
     }
     ~ControllerKioskTest() override { controller.reset(); }
+
+    Json anHourOn() const { return time.now().addSecs(3600).toMSecsSinceEpoch(); }
 
     static Json folders(const std::string& folder, const std::string& originalsFolder) {
         return {{"folderId", folder}, {"originalsId", originalsFolder}, {"account", "drive@studio.example"}};
@@ -55,10 +79,22 @@ protected:
         made.drive.makeTimer = [this] { return time.makeScheduler(); };
         made.online.clock = &time;
         made.account.clock = &time;
+        made.account.sleep = [this](std::chrono::milliseconds wait) -> QCoro::Task<> {
+            time.advance(wait);
+            co_return;
+        };
+        made.account.openBrowser = [](const QUrl&) {};
         return made;
     }
 
+    // A new controller, as at a new start of the program on the same home folder.
     void start() {
+        if (controller) {
+            waitForTask(controller->kiosk().secretsWritten());
+            controller.reset();
+            SettingsStore::instance().flush();
+            SettingsStore::instance().reload();
+        }
         controller = std::make_unique<AppController>(hub.appEnd(), options());
         waitForTask(controller->init());
         session = testsupport::makeTempDir("session");
@@ -121,7 +157,7 @@ TEST_F(ControllerKioskTest, ARefusedTokenIsForgottenAndANewOneFetched) {
     start();
     ASSERT_TRUE(uploaded("a.jpg"));
     drive.expireAccessTokens();
-    studio.setDriveToken(drive.issueAccessToken(), Json(), "drive@studio.example");
+    studio.setDriveToken(drive.issueAccessToken(), anHourOn(), "drive@studio.example");
     // Within the minute the old token would still be used; Drive's refusal drops it.
     ASSERT_TRUE(uploaded("b.jpg"));
     EXPECT_EQ(studio.driveTokens().size(), 2u);
@@ -148,6 +184,58 @@ TEST_F(ControllerKioskTest, TheStartReportsTheSavedOpenOrdersOnce) {
     time.advance(UploadReport::retryDelay * 2);
     QTest::qWait(300);
     EXPECT_EQ(posts(), (std::vector<std::string>{"/api/kiosk/orders/ord-1/uploads", "/api/kiosk/orders/ord-2/uploads"}));
+}
+
+TEST_F(ControllerKioskTest, ASignedInBoothStartsAgainSignedInAndReportsItsOpenOrders) {
+    const testsupport::LogCapture log;
+    const Json unsignedKiosk{{"apiBase", studio.apiBase()}};
+    SettingsStore::instance().setString("kiosk.settings", qtext(unsignedKiosk.dump()));
+    studio.addOrder({.pin = "2", .preview = Json::object(), .order = {{"id", "ord-2"}}});
+    studio.setPendingPolls(1);
+    start();
+    ASSERT_FALSE(controller->account().signedIn());
+    ASSERT_TRUE(waitForTask(controller->account().signIn()));
+    controller->kiosk().update({.staffPin = "97531"});
+    ASSERT_TRUE(uploaded("a.jpg"));
+    controller->uploads().track("ord-1", session / "a.jpg");
+    controller->uploads().track("ord-1", session / "waiting.jpg");
+    controller->uploads().track("ord-2", session / "c.jpg");
+
+    start();
+    studio.clearRequests();
+    EXPECT_TRUE(controller->account().signedIn());
+    EXPECT_EQ(controller->kiosk().kioskKey(), fakestudio::FakeStudio::linkedKioskKey);
+    ASSERT_TRUE(controller->account().account());
+    EXPECT_EQ(controller->account().account()->studioName, "Studio Hoa");
+    time.advance(UploadReport::passDelay);
+    const auto posts = [&] {
+        std::vector<std::string> sent;
+        for (const auto& request : studio.requests())
+            if (request.target.ends_with("/uploads")) sent.push_back(request.target + " " + request.body);
+        return sent;
+    };
+    ASSERT_TRUE(eventually([&] { return posts().size() == 2; }));
+    time.advance(UploadReport::retryDelay * 2);
+    QTest::qWait(300);
+    EXPECT_EQ(posts(), (std::vector<std::string>{
+                           R"(/api/kiosk/orders/ord-1/uploads {"shots":2,"uploaded":1,"uploading":1,"failed":0})",
+                           R"(/api/kiosk/orders/ord-2/uploads {"shots":1,"uploaded":0,"uploading":1,"failed":0})"}));
+
+    // The server no longer takes the key: it leaves the keyring too.
+    studio.setFault("GET /kiosk/me", {.status = 401, .body = R"({"error": "This kiosk was removed."})"});
+    waitForTask(controller->account().refresh());
+    waitForTask(controller->kiosk().secretsWritten());
+    EXPECT_FALSE(controller->account().signedIn());
+    EXPECT_EQ(waitForTask(Keyring().read("kiosk.kioskKey")).secret.value_or(""), "");
+    EXPECT_FALSE(SettingsStore::instance().contains("kiosk.account"));
+
+    SettingsStore::instance().flush();
+    std::vector<std::string> secrets{"97531", fakestudio::FakeStudio::linkedKioskKey, studio.kioskKey(), "dev-1"};
+    for (const std::string& token : studio.driveTokens()) secrets.push_back(token);
+    for (const std::string& secret : secrets) {
+        EXPECT_EQ(filesHolding(secret), std::vector<fs::path>{}) << secret;
+        for (const QString& line : log.lines()) EXPECT_FALSE(line.contains(qtext(secret))) << line.toStdString();
+    }
 }
 
 }  // namespace

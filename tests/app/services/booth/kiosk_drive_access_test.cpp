@@ -92,6 +92,12 @@ TEST_F(KioskDriveAccess, ATokenIsKeptAMinuteAndNeverInItsLastMinute) {
     }
 }
 
+TEST_F(KioskDriveAccess, TheCachedTokenServesEveryCallerAlike) {
+    studio.setDriveToken("ya29.kept", isoUtc(1h), kStudioDrive);
+    for (int call = 0; call < 4; ++call) EXPECT_EQ(token(), QString("ya29.kept")) << call;
+    EXPECT_EQ(requestsTo(kTokenEndpoint), 1u);
+}
+
 TEST_F(KioskDriveAccess, AFailedLoadGivesNoneAndTheNextCallAsksAgain) {
     const testsupport::LogCapture log;
     const std::vector<std::pair<const char*, fakestudio::Fault>> failures{
