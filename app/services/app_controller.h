@@ -15,6 +15,7 @@
 #include "app/engine/liquify_field.h"
 #include "app/models/photo.h"
 #include "app/services/booth/kiosk_settings.h"
+#include "app/services/booth/online_orders.h"
 #include "app/services/camera/camera_service.h"
 #include "app/services/camera/shutter.h"
 #include "app/services/camera/tether_settings.h"
@@ -26,6 +27,7 @@
 #include "app/services/output/print_service.h"
 #include "app/services/output/slot_frame_store.h"
 #include "app/services/settings/appearance.h"
+#include "app/services/settings/machine_id.h"
 #include "app/support/single_shot_scheduler.h"
 #include "channels/binary_messenger.h"
 
@@ -61,6 +63,8 @@ public:
     Shutter& shutter();
     PrintService& print() { return print_; }
     SlotFrameStore& slotFrames() { return slotFrames_; }
+    // The studio server client, made at its first use with the kiosk settings.
+    OnlineOrders& online();
 
     // Loads the services, opens the working folder (or the documents folder's "Orvela" when
     // the file system refuses it) and starts the camera into it. Called once, at start.
@@ -125,6 +129,7 @@ private:
     Library::AddOptions _nextEffect(const Photo* previous) const;
     void _completeCapture(std::optional<std::filesystem::path> path);
 
+    channels::BinaryMessenger& messenger_;
     TimerFactory makeTimer_;
 
     // The services, in the order they are made; later ones go where they belong in it.
@@ -139,6 +144,9 @@ private:
     std::unique_ptr<Shutter> shutter_;  // first use
     PrintService print_;
     SlotFrameStore slotFrames_;
+    // First use, together: the host's machine identifier goes with the studio's requests.
+    std::unique_ptr<MachineId> machineId_;
+    std::unique_ptr<OnlineOrders> online_;
 
     // The sample shot awaited, and the name of the file that completed the last one.
     std::shared_ptr<CaptureWaiter> _capture;
