@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/engine/liquify_field.h"
+#include "app/mobile/photo_drive/drive_uploader.h"
 #include "app/models/photo.h"
 #include "app/services/booth/kiosk_settings.h"
 #include "app/services/booth/online_orders.h"
@@ -65,6 +66,7 @@ public:
     SlotFrameStore& slotFrames() { return slotFrames_; }
     // The studio server client, made at its first use with the kiosk settings.
     OnlineOrders& online();
+    DriveUploader& drive() { return drive_; }
 
     // Loads the services, opens the working folder (or the documents folder's "Orvela" when
     // the file system refuses it) and starts the camera into it. Called once, at start.
@@ -104,6 +106,9 @@ public:
     void saveLiquify(Photo& photo, const LiquifyField& field);
     // Adds a look of the user's with the photo's edit; a look never carries a liquify field.
     Preset savePreset(const Photo& photo, const QString& name);
+
+    // The Drive key of the photo's edited copy as it is edited now.
+    static QString editedKey(const Photo& photo);
 
 private:
     using CaptureWaiter = QPromise<std::optional<std::filesystem::path>>;
@@ -147,6 +152,7 @@ private:
     // First use, together: the host's machine identifier goes with the studio's requests.
     std::unique_ptr<MachineId> machineId_;
     std::unique_ptr<OnlineOrders> online_;
+    DriveUploader drive_;
 
     // The sample shot awaited, and the name of the file that completed the last one.
     std::shared_ptr<CaptureWaiter> _capture;
