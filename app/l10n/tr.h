@@ -21,4 +21,9 @@ bool isVietnamese();
 // unqualified tr is QObject::tr, which answers English.
 QString tr(const QString& text, const Params& params = {});
 
+// Whether `text` is one of the program's own texts in either language: an English text of
+// the table or its Vietnamese entry, placeholders unfilled. Texts from outside (names, file
+// names) answer no.
+bool isOwnText(const QString& text);
+
 }  // namespace l10n

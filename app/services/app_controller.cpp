@@ -40,6 +40,7 @@ AppController::AppController(channels::BinaryMessenger& messenger, TimerFactory 
       camera_(messenger, makeTimer_()),
       library_(),
       presets_(),
+      updates_(),
       exportService_(),
       colorRefs_(),
       tetherSettings_(),
