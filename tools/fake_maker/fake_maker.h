@@ -38,7 +38,7 @@ struct Request {
 // One answer and how it is delivered.
 struct Answer {
     int status = 200;
-    std::string body;
+    std::string body = {};
     std::string contentType = "application/json";
     // Send "Content-Length"; without it the body is chunked.
     bool withLength = true;

@@ -8,13 +8,13 @@
 
 // One version the update feed offers.
 struct AppUpdate {
-    QString version;
+    QString version = {};
     // The package's address; empty when the feed gave none.
-    QUrl url;
-    QString notes;
-    std::optional<QUrl> image;
+    QUrl url = {};
+    QString notes = {};
+    std::optional<QUrl> image = std::nullopt;
     // Lower-case hexadecimal SHA-256 of the package, when the feed gave a valid one.
-    std::optional<QString> sha;
+    std::optional<QString> sha = std::nullopt;
     bool force = false;
 
     // The notes as points: split at line breaks and at "; ", trimmed, one final "." or ";" off.
