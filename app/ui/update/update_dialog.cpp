@@ -95,7 +95,7 @@ UpdateDialog::UpdateDialog(UpdateCheck& updates, AppUpdate update, bool whatsNew
     column->setSpacing(0);
     if (update_.image) column->addWidget(new UpdatePicture(*update_.image, this));
 
-    auto* body = new QWidget;
+    auto* body = body_ = new QWidget;
     auto* items = new QVBoxLayout(body);
     items->setContentsMargins(kPadding, kPadding, kPadding, 0);
     items->setSpacing(12);
@@ -143,7 +143,7 @@ UpdateDialog::UpdateDialog(UpdateCheck& updates, AppUpdate update, bool whatsNew
         items->addWidget(list);
     }
     items->addStretch(1);
-    auto* scroll = new QScrollArea;
+    auto* scroll = scroll_ = new QScrollArea;
     scroll->setWidget(body);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -220,9 +220,16 @@ void UpdateDialog::_fit() {
         width = std::min(width, window->width() - 2 * windowMargin);
         height = std::min(height, window->height() - 2 * windowMargin);
     }
-    setFixedWidth(std::max(width, 200));
-    setMaximumHeight(std::max(height, 200));
-    resize(std::max(width, 200), std::min(std::max(height, 200), sizeHint().height()));
+    width = std::max(width, 200);
+    height = std::max(height, 200);
+    setFixedWidth(width);
+    setMaximumHeight(height);
+    // The body as tall as its wrapped text, the dialog as tall as that allows; it scrolls beyond.
+    const int bodyHeight = body_->layout()->hasHeightForWidth() ? body_->layout()->totalHeightForWidth(width)
+                                                                : body_->sizeHint().height();
+    const int rest = sizeHint().height() - scroll_->sizeHint().height();
+    scroll_->setMinimumHeight(std::min(bodyHeight, height - rest));
+    resize(width, std::min(height, rest + bodyHeight));
 }
 
 bool UpdateDialog::event(QEvent* event) {

@@ -9,6 +9,7 @@
 
 class QHBoxLayout;
 class QPushButton;
+class QScrollArea;
 class Spinner;
 class UpdateCheck;
 
@@ -38,6 +39,8 @@ private:
     const AppUpdate update_;
     const bool whatsNew_;
     const OpenAction open_;
+    QWidget* body_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QPushButton* install_ = nullptr;
     Spinner* installSpinner_ = nullptr;
     QPushButton* downloading_ = nullptr;
