@@ -66,9 +66,9 @@ public:
     Shutter& shutter();
     PrintService& print() { return print_; }
     SlotFrameStore& slotFrames() { return slotFrames_; }
+    DriveUploader& drive() { return drive_; }
     // The studio server client, made at its first use with the kiosk settings.
     OnlineOrders& online();
-    DriveUploader& drive() { return drive_; }
 
     // Loads the services, opens the working folder (or the documents folder's "Orvela" when
     // the file system refuses it) and starts the camera into it. Called once, at start.
@@ -152,10 +152,10 @@ private:
     std::unique_ptr<Shutter> shutter_;  // first use
     PrintService print_;
     SlotFrameStore slotFrames_;
+    DriveUploader drive_;
     // First use, together: the host's machine identifier goes with the studio's requests.
     std::unique_ptr<MachineId> machineId_;
     std::unique_ptr<OnlineOrders> online_;
-    DriveUploader drive_;
 
     // The sample shot awaited, and the name of the file that completed the last one.
     std::shared_ptr<CaptureWaiter> _capture;

@@ -33,7 +33,7 @@ struct Request {
     // The request target as sent, percent-escapes and query included.
     std::string target;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
+    std::string body{};
 
     // The value of the header `name` (any case), when sent.
     std::optional<std::string> header(const std::string& name) const;
@@ -45,10 +45,10 @@ struct Fault {
     enum class Drop { none, beforeAnswer, midBody };
 
     int status = 0;
-    std::string body;
+    std::string body{};
     std::string contentType = "application/json";
     // With a 3xx status: where it sends the client.
-    std::string location;
+    std::string location{};
     // A body of this many bytes (a JSON object padded with blanks) in place of the answer's.
     std::size_t hugeBody = 0;
     std::chrono::milliseconds beforeHeaders{0};

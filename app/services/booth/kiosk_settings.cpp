@@ -7,7 +7,6 @@
 
 #include "app/models/json_read.h"
 #include "app/models/json_text.h"
-#include "app/services/settings/keyring.h"
 
 namespace {
 
@@ -44,28 +43,32 @@ const QStringList kCurrentLooks{QString(),     "booth-korean",  "portrait-soft",
 QString KioskSettings::defaultApiBase() { return QStringLiteral(ORVELA_STUDIO_API_BASE); }
 QString KioskSettings::formerApiBase() { return QStringLiteral(ORVELA_STUDIO_FORMER_API_BASE); }
 
-KioskSettings::KioskSettings(QObject* parent) : QObject(parent) {}
+KioskSettings::KioskSettings(std::unique_ptr<SecretStore> secrets, QObject* parent)
+    : QObject(parent), secrets_(std::move(secrets)) {}
 
 QCoro::Task<> KioskSettings::load(SettingsStore& store) {
     store_ = &store;
-    auto pinRead = keyring::read(kPinSecret);
-    const keyring::Read pin = co_await pinRead;
-    auto keyRead = keyring::read(kKeySecret);
-    const keyring::Read key = co_await keyRead;
+    auto pinRead = secrets_->read(kPinSecret);
+    const SecretStore::Read pin = co_await pinRead;
+    auto keyRead = secrets_->read(kKeySecret);
+    const SecretStore::Read key = co_await keyRead;
     remembered_ = pin.available && key.available;
-    if (pin.value) staffPin_ = *pin.value;
-    if (key.value) kioskKey_ = *key.value;
+    if (pin.secret) staffPin_ = *pin.secret;
+    if (key.secret) kioskKey_ = *key.secret;
+
+    keptPin_ = staffPin_;
+    keptKey_ = kioskKey_;
 
     Json stored = Json::parse(store.getString(kSettingsKey).value_or(QStringLiteral("{}")).toStdString(), nullptr,
                               /*allow_exceptions=*/false);
     if (stored.is_object()) {
-        _read(stored, pin.value.has_value(), key.value.has_value());
+        _read(stored, pin.secret.has_value(), key.secret.has_value());
         // Secrets of an older file leave it now, the rest of it as it was.
         if (stored.contains("staffPin") || stored.contains("kioskKey")) {
             stored.erase("staffPin");
             stored.erase("kioskKey");
             store.setString(kSettingsKey, QString::fromStdString(jsonText(stored)));
-            if (remembered_ && !(pin.value && key.value)) _writeSecrets();
+            if (remembered_) _writeSecrets();
         }
     }
     emit changed();
@@ -142,14 +145,19 @@ void KioskSettings::_save() {
 }
 
 void KioskSettings::_writeSecrets() {
+    if (staffPin_ == keptPin_ && kioskKey_ == keptKey_) return;
+    keptPin_ = staffPin_;
+    keptKey_ = kioskKey_;
     // One write after another, so the keyring ends with what the last update gave.
     const QString pin = staffPin_;
     const QString key = kioskKey_;
     const QPointer<KioskSettings> self(this);
-    secretWrites_.then([self, pin, key]() -> QCoro::Task<> {
-        auto pinWrite = keyring::write(kPinSecret, pin);
+    SecretStore* secrets = secrets_.get();
+    secretWrites_.then([self, secrets, pin, key]() -> QCoro::Task<> {
+        auto pinWrite = secrets->write(kPinSecret, pin);
         const bool pinKept = co_await pinWrite;
-        auto keyWrite = keyring::write(kKeySecret, key);
+        if (!self) co_return;
+        auto keyWrite = secrets->write(kKeySecret, key);
         const bool keyKept = co_await keyWrite;
         if (self) self->_setRemembered(pinKept && keyKept);
     });

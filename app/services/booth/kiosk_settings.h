@@ -4,10 +4,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 #include "app/services/settings/settings_store.h"
+#include "app/support/secret_store.h"
 #include "app/support/task_chain.h"
 
 // The kiosk's settings: the staff PIN, the idle time, the looks offered to guests and the
@@ -44,7 +46,8 @@ public:
     static QString defaultApiBase();
     static QString formerApiBase();
 
-    explicit KioskSettings(QObject* parent = nullptr);
+    // The secrets go to `secrets`, by default the user's keyring.
+    explicit KioskSettings(std::unique_ptr<SecretStore> secrets = std::make_unique<Keyring>(), QObject* parent = nullptr);
 
     // 4 to 8 digits.
     const QString& staffPin() const { return staffPin_; }
@@ -84,10 +87,12 @@ signals:
 private:
     void _read(const nlohmann::ordered_json& stored, bool pinKept, bool keyKept);
     void _save();
-    // Hands the secrets as they are now to the keyring, after any handed before.
+    // Hands the secrets as they are now to the keyring, after any handed before; only when
+    // they differ from what it was last given or found to hold.
     void _writeSecrets();
     void _setRemembered(bool remembered);
 
+    std::unique_ptr<SecretStore> secrets_;
     SettingsStore* store_ = nullptr;
     TaskChain secretWrites_;
 
@@ -104,6 +109,9 @@ private:
     QMap<QString, double> defaultBeauty_;
     QString themeId_ = QStringLiteral("classic");
     bool remembered_ = false;
+    // The secrets as last read from or handed to the keyring.
+    QString keptPin_;
+    QString keptKey_;
 };
 
 // A whole amount of Vietnamese dong: digits in threes from the right joined by ".", a

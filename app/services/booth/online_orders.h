@@ -39,10 +39,10 @@ struct OnlineOrdersOptions {
 // The booth's one client of the studio server. Every call is one HTTPS request (plain HTTP
 // only to this computer) to the kiosk settings' `apiBase`, signed with the kiosk key where
 // the server wants it, and every failure reaches the caller as OnlineOrderException, except
-// an answer whose required field is missing or of the wrong type (JsonTypeError). Nothing
-// is sent twice by this client; callers decide about retries. UI thread only.
+// an answer whose required field is missing or of the wrong type (JsonTypeError). The
+// client repeats nothing (Qt alone sends a request again when its connection closes before
+// any answer); callers decide about retries. UI thread only.
 class OnlineOrders : public QObject {
-    Q_OBJECT
 public:
     using Options = OnlineOrdersOptions;
 

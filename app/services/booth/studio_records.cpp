@@ -58,6 +58,10 @@ std::optional<QString> optionalText(const Json& object, std::string_view key) {
 
 Json nullable(const std::optional<QString>& value) { return value ? Json(value->toStdString()) : Json(nullptr); }
 
+// The account kind of every order and event target: the studio's Drive, borrowed through
+// the kiosk.
+const QString kKioskAccount = QStringLiteral("kiosk");
+
 // A member that is read for its type only.
 void checkNumber(const Json& object, std::string_view key) { jsonread::real(object, key, 0); }
 
@@ -85,6 +89,18 @@ OnlineOrder OnlineOrder::fromJson(const Json& json) {
     checkNumber(json, "prints");
     readStudioTime(jsonread::present(json, "startedAt"));
     return order;
+}
+
+DriveTarget OnlineOrder::driveTarget() const {
+    return DriveTarget({.id = folderId,
+                        .name = code,
+                        .account = kKioskAccount,
+                        .originals = originalsId,
+                        .edited = editedId,
+                        .videos = videosId,
+                        .previews = previewId,
+                        .route = id,
+                        .owner = account});
 }
 
 OnlineOrderPreview OnlineOrderPreview::fromJson(const Json& json) {
@@ -122,6 +138,30 @@ StudioEvent StudioEvent::fromJson(const Json& json) {
         .printsId = optionalText(drive, "printsId"),
         .account = optionalText(drive, "account"),
     };
+}
+
+DriveTarget StudioEvent::target() const {
+    return DriveTarget({.id = folderId,
+                        .name = name,
+                        .account = kKioskAccount,
+                        .originals = originalsId,
+                        .edited = editedId ? editedId : printsId,
+                        .videos = std::nullopt,
+                        .previews = std::nullopt,
+                        .route = QStringLiteral("event:") + id,
+                        .owner = account});
+}
+
+DriveTarget StudioEvent::printsTarget() const {
+    return DriveTarget({.id = folderId,
+                        .name = name,
+                        .account = kKioskAccount,
+                        .originals = originalsId,
+                        .edited = printsId,
+                        .videos = std::nullopt,
+                        .previews = std::nullopt,
+                        .route = QStringLiteral("event:") + id + QStringLiteral("/prints"),
+                        .owner = account});
 }
 
 Json StudioEvent::toJson() const {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/mobile/photo_drive/drive_target.h"
 #include "app/services/booth/online_order_exception.h"
 
 // The records the studio server's answers are read into. Optional fields: a key missing or
@@ -21,18 +22,22 @@ std::optional<QDateTime> readStudioTime(const StudioJson* value);
 
 // A customer order after its PIN was redeemed.
 struct OnlineOrder {
-    QString id;
-    QString code;
-    QString customerName;
-    QDateTime endsAt;
-    QString orderUrl;
+    QString id{};
+    QString code{};
+    QString customerName{};
+    QDateTime endsAt{};
+    QString orderUrl{};
     // The order's Drive folder, its sub-folders and the account that owns them.
-    QString folderId;
-    std::optional<QString> originalsId;
-    std::optional<QString> editedId;
-    std::optional<QString> videosId;
-    std::optional<QString> previewId;
-    std::optional<QString> account;
+    QString folderId{};
+    std::optional<QString> originalsId{};
+    std::optional<QString> editedId{};
+    std::optional<QString> videosId{};
+    std::optional<QString> previewId{};
+    std::optional<QString> account{};
+
+    // Where the order's uploads go: its folders, on the studio's Drive through the kiosk,
+    // grouped by the order's id.
+    DriveTarget driveTarget() const;
 
     // Without a Drive folder or an end time: OnlineOrderException, retry false.
     static OnlineOrder fromJson(const StudioJson& json);
@@ -40,18 +45,18 @@ struct OnlineOrder {
 
 // An order found by its PIN, before it is redeemed.
 struct OnlineOrderPreview {
-    QString code;
+    QString code{};
     QString status = QStringLiteral("paid");
-    QString customerName;
+    QString customerName{};
     qint64 people = 1;
-    QString packageName;
-    QString camera;
+    QString packageName{};
+    QString camera{};
     qint64 minutes = 0;
     qint64 picks = 0;
     qint64 prints = 0;
     // Paid, in Vietnamese dong.
     qint64 total = 0;
-    std::optional<QDateTime> endsAt;
+    std::optional<QDateTime> endsAt{};
 
     // The order was already started on a booth.
     bool resuming() const { return status == QLatin1String("shooting"); }
@@ -61,13 +66,18 @@ struct OnlineOrderPreview {
 
 // An event created on the studio server.
 struct StudioEvent {
-    QString id;
-    QString name;
-    QString folderId;
-    std::optional<QString> originalsId;
-    std::optional<QString> editedId;
-    std::optional<QString> printsId;
-    std::optional<QString> account;
+    QString id{};
+    QString name{};
+    QString folderId{};
+    std::optional<QString> originalsId{};
+    std::optional<QString> editedId{};
+    std::optional<QString> printsId{};
+    std::optional<QString> account{};
+
+    // Where the event's shots go (edited copies into the prints folder when there is no
+    // edited one), and where its prints go; on the studio's Drive through the kiosk.
+    DriveTarget target() const;
+    DriveTarget printsTarget() const;
 
     // Without a Drive folder: OnlineOrderException, retry false.
     static StudioEvent fromJson(const StudioJson& json);
@@ -86,15 +96,15 @@ struct BoothAccount {
         friend bool operator==(const Themes&, const Themes&) = default;
     };
 
-    QString kioskName;
-    std::optional<QString> accountEmail;
-    std::optional<QString> accountName;
-    QString studioName;
+    QString kioskName{};
+    std::optional<QString> accountEmail{};
+    std::optional<QString> accountName{};
+    QString studioName{};
     bool driveConnected = false;
-    std::optional<QString> driveEmail;
+    std::optional<QString> driveEmail{};
     bool driveReady = false;
-    std::optional<QString> driveSetupUrl;
-    std::optional<Themes> themeInUse;
+    std::optional<QString> driveSetupUrl{};
+    std::optional<Themes> themeInUse{};
 
     static BoothAccount fromJson(const StudioJson& json);
     // Read back by fromJson as the same record.
@@ -105,10 +115,10 @@ struct BoothAccount {
 
 // A sign-in code of the device link.
 struct DeviceLinkCode {
-    QString deviceCode;
-    QString userCode;
-    QString verifyUrl;
-    QDateTime expiresAt;
+    QString deviceCode{};
+    QString userCode{};
+    QString verifyUrl{};
+    QDateTime expiresAt{};
     qint64 interval = 3;
 
     // Without a readable "expiresAt" the code expires 600 s after `now`.
@@ -117,10 +127,10 @@ struct DeviceLinkCode {
 
 // A device link the manager approved.
 struct LinkApproval {
-    QString email;
-    QString kioskKey;
-    QString kioskName;
-    QString name;
+    QString email{};
+    QString kioskKey{};
+    QString kioskName{};
+    QString name{};
 
     static LinkApproval fromJson(const StudioJson& json);
 };

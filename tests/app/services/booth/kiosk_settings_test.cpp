@@ -1,12 +1,15 @@
 #include "app/services/booth/kiosk_settings.h"
 
 #include <QSignalSpy>
+#include <map>
+#include <qcoro/qcorotimer.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "qt_task.h"
+#include "test_keyring.h"
 #include "tests/app/support/file_helpers.h"
 #include "tests/app/support/print_qstring.h"
 
@@ -17,6 +20,8 @@ using Json = nlohmann::json;
 // Kiosk settings on a settings file of this test's own, with no keyring running.
 class KioskSettingsTest : public testing::Test {
 protected:
+    KioskSettingsTest() { testsupport::leaveKeyring(); }
+
     const std::filesystem::path file = SettingsStore::defaultFile();
 
     void writeKiosk(const std::string& text) { writeSettings(Json{{"kiosk.settings", text}}); }
@@ -240,6 +245,49 @@ TEST_F(KioskSettingsTest, WithoutAKeyringAnOlderFilesSecretsLastTheRunAndLeaveTh
     testsupport::waitForTask(next.load(*store));
     EXPECT_EQ(next.staffPin(), "5827");
     EXPECT_EQ(next.kioskKey(), "");
+}
+
+// A keyring whose writes take less time each, so that writes left to run side by side
+// would end in the wrong order.
+class SlowerFirstKeyring : public SecretStore {
+public:
+    QCoro::Task<Read> read(QString key) override {
+        const auto it = held->find(key);
+        co_return Read{it == held->end() ? std::nullopt : std::optional(it->second), true};
+    }
+    QCoro::Task<bool> write(QString key, QString secret) override {
+        ++*writes;
+        auto slept = QCoro::sleepFor(std::chrono::milliseconds(std::max(0, 40 - 10 * *writes)));
+        co_await slept;
+        (*held)[key] = secret;
+        co_return true;
+    }
+    QCoro::Task<> remove(QString key) override {
+        held->erase(key);
+        co_return;
+    }
+
+    std::shared_ptr<std::map<QString, QString>> held = std::make_shared<std::map<QString, QString>>();
+    std::shared_ptr<int> writes = std::make_shared<int>(0);
+};
+
+TEST_F(KioskSettingsTest, TheKeyringEndsWithTheLastUpdatesSecretsAndHearsOnlyOfChanges) {
+    auto keyring = std::make_unique<SlowerFirstKeyring>();
+    const auto held = keyring->held;
+    const auto writes = keyring->writes;
+    KioskSettings settings(std::move(keyring));
+    store = std::make_unique<SettingsStore>(file);
+    testsupport::waitForTask(settings.load(*store));
+    EXPECT_TRUE(settings.remembered());
+
+    settings.update({.idleSeconds = 45, .themeId = "velmoor"});
+    testsupport::waitForTask(settings.secretsWritten());
+    EXPECT_EQ(*writes, 0);
+
+    for (const char* pin : {"1111", "2222", "3333"}) settings.update({.staffPin = pin});
+    testsupport::waitForTask(settings.secretsWritten());
+    EXPECT_EQ((*held)[QStringLiteral("kiosk.staffPin")], "3333");
+    EXPECT_EQ((*held)[QStringLiteral("kiosk.kioskKey")], "");
 }
 
 TEST(FormatVndTest, DigitsGoInThreesFromTheRight) {

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <functional>
 
+#include "app/models/json_read.h"
 #include "online_fixture.h"
 
 namespace {
@@ -298,6 +299,18 @@ TEST_F(OnlineCallsTest, TheDeviceLinkIsApprovedAfterItsPendingPolls) {
     kiosk.update({.kioskKey = approval->kioskKey});
     EXPECT_TRUE(online().configured());
     EXPECT_EQ(failureOf(online().me()).status(), 401);
+}
+
+TEST_F(OnlineCallsTest, APollIsApprovedOnlyByTheStatusApproved) {
+    configure();
+    for (const char* answer : {R"({"status": "denied", "kioskKey": "k.1"})", R"({"status": "Approved", "kioskKey": "k.1"})",
+                               R"({"kioskKey": "k.1"})", R"({"status": null})"}) {
+        studio.setFault("POST /device/link/poll", {.status = 200, .body = answer});
+        EXPECT_EQ(waitForTask(online().pollLink("dev-1")), std::nullopt) << answer;
+    }
+    // Approved without a key: the answer cannot be used.
+    studio.setFault("POST /device/link/poll", {.status = 200, .body = R"({"status": "approved"})"});
+    EXPECT_TRUE(testsupport::outcomeOf(online().pollLink("dev-1"))->thrown<JsonTypeError>());
 }
 
 TEST_F(OnlineCallsTest, ASecondRedeemOfAPinIsRefusedWithTheServersText) {

@@ -20,6 +20,7 @@
 #include "channels/method_channel.h"
 #include "fake_studio.h"
 #include "qt_task.h"
+#include "test_keyring.h"
 #include "tests/app/support/file_helpers.h"
 #include "tests/app/support/print_qstring.h"
 
@@ -32,7 +33,12 @@ public:
 protected:
     static constexpr std::chrono::milliseconds limit{1500};
 
-    OnlineTest() { l10n::setVietnamese(false); }
+    // The kiosk key comes from the settings file and lasts the run: the shared test keyring
+    // is left alone.
+    OnlineTest() {
+        testsupport::leaveKeyring();
+        l10n::setVietnamese(false);
+    }
 
     // The kiosk settings as an older file holds them; with no keyring the key lasts the run.
     void configure(const std::string& apiBase, const std::string& kioskKey) {
