@@ -202,6 +202,8 @@ std::optional<std::vector<Clause>> parseQuery(const std::string& q) {
 }
 
 FakeDrive::FakeDrive() : server_(std::make_unique<httplib::Server>()) {
+    // As Google's front ends answer: small answers go out at once, not after a delayed ACK.
+    server_->set_tcp_nodelay(true);
     route();
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("fake Drive: no free port on 127.0.0.1");
@@ -338,14 +340,14 @@ void FakeDrive::inject(Fault fault) {
     faults_.push_back(std::move(fault));
 }
 
-bool FakeDrive::waitHeld(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    return heldChanged_.wait_for(lock, timeout, [this] { return held_ > 0; });
+bool FakeDrive::holding() const {
+    std::lock_guard lock(mutex_);
+    return holdsBegun_ > releasedUpTo_;
 }
 
 void FakeDrive::release() {
     std::lock_guard lock(mutex_);
-    released_ = true;
+    releasedUpTo_ = holdsBegun_;
     heldChanged_.notify_all();
 }
 
@@ -365,6 +367,10 @@ std::optional<Fault> FakeDrive::takeFault(const httplib::Request& request) {
     log_.push_back({request.method, request.path, query, request.get_header_value("Content-Range"), request.body.size()});
     for (auto fault = faults_.begin(); fault != faults_.end(); ++fault) {
         if (!fault->method.empty() && fault->method != request.method) continue;
+        // Drops and holds of an upload are meant for its bytes: a status query has none.
+        if (request.method == "PUT" && (fault->dropAfter || fault->hold) &&
+            request.get_header_value("Content-Length") == "0")
+            continue;
         if (request.path.rfind(fault->pathPrefix, 0) != 0) continue;
         Fault taken = *fault;
         if (--fault->times <= 0) faults_.erase(fault);
@@ -376,18 +382,19 @@ std::optional<Fault> FakeDrive::takeFault(const httplib::Request& request) {
 bool FakeDrive::applyFault(const std::optional<Fault>& fault, httplib::Response& response) {
     if (!fault) return true;
     if (fault->delay.count() > 0) std::this_thread::sleep_for(fault->delay);
-    if (fault->hold) {
-        std::unique_lock lock(mutex_);
-        ++held_;
-        released_ = false;
-        heldChanged_.notify_all();
-        heldChanged_.wait(lock, [this] { return released_; });
-        --held_;
-    }
     if (fault->status == 0) return true;
     response.status = fault->status;
-    response.set_content(fault->body, "application/json; charset=UTF-8");
+    for (const auto& [name, value] : fault->headers) response.set_header(name, value);
+    if (!fault->body.empty()) response.set_content(fault->body, "application/json; charset=UTF-8");
     return false;
+}
+
+void FakeDrive::holdIfAsked(const std::optional<Fault>& fault) {
+    if (!fault || !fault->hold) return;
+    std::unique_lock lock(mutex_);
+    const int ticket = holdsBegun_++;
+    heldChanged_.notify_all();
+    heldChanged_.wait(lock, [this, ticket] { return releasedUpTo_ > ticket; });
 }
 
 bool FakeDrive::authorized(const httplib::Request& request, httplib::Response& response) {
@@ -409,6 +416,7 @@ void FakeDrive::route() {
                 std::lock_guard lock(mutex_);
                 fault = takeFault(request);
             }
+            holdIfAsked(fault);
             if (!applyFault(fault, response)) return;
             std::lock_guard lock(mutex_);
             (this->*handler)(request, response);
@@ -451,7 +459,13 @@ void FakeDrive::route() {
             std::lock_guard lock(mutex_);
             log_.back().bodySize = body.size();
         }
-        if (!dropped && !applyFault(fault, response)) return;
+        if (!applyFault(fault, response) && !dropped) return;
+        // A hold comes after the bytes are taken in, just before the answer goes out.
+        struct HoldBeforeAnswer {
+            FakeDrive& fake;
+            const std::optional<Fault>& fault;
+            ~HoldBeforeAnswer() { fake.holdIfAsked(fault); }
+        } holdBeforeAnswer{*this, fault};
         std::lock_guard lock(mutex_);
         const auto found = sessions_.find(request.get_param_value("upload_id"));
         if (found == sessions_.end() || found->second->expired) return notFound(response, "upload session");

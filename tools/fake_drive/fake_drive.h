@@ -54,11 +54,12 @@ struct Fault {
     std::string method;      // empty: any
     std::string pathPrefix;  // the request's path begins with it
     int times = 1;           // how many matching requests it takes
-    int status = 0;          // answer this status with `body` instead
-    std::string body;
-    std::optional<std::size_t> dropAfter{};  // an upload PUT: take this many body bytes, then break off
+    int status = 0;          // answer this status with `body` and `headers` instead
+    std::string body{};
+    std::vector<std::pair<std::string, std::string>> headers{};
+    std::optional<std::size_t> dropAfter{};  // an upload PUT with bytes: take this many, then break off
     std::chrono::milliseconds delay{0};    // wait before handling
-    bool hold = false;                     // wait until release() before answering normally
+    bool hold = false;  // wait until release() before handling (an upload PUT with bytes: before answering)
 };
 
 // Drive's error bodies for the usual refusals.
@@ -118,8 +119,8 @@ public:
 
     // --- faults and the log
     void inject(Fault fault);
-    // Waits until a held request has arrived; false after `timeout`.
-    bool waitHeld(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Whether a held request waits for release().
+    bool holding() const;
     void release();
     std::vector<Logged> requests() const;
     void clearLog();
@@ -133,6 +134,7 @@ private:
     std::optional<Fault> takeFault(const httplib::Request& request);
     // False when a fault answered the request.
     bool applyFault(const std::optional<Fault>& fault, httplib::Response& response);
+    void holdIfAsked(const std::optional<Fault>& fault);
     bool authorized(const httplib::Request& request, httplib::Response& response);
     std::string newId(const char* prefix);
 
@@ -157,8 +159,8 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable heldChanged_;
-    int held_ = 0;
-    bool released_ = false;
+    int holdsBegun_ = 0;
+    int releasedUpTo_ = 0;
     std::vector<Fault> faults_;
     std::vector<Logged> log_;
     std::map<std::string, File> files_;

@@ -117,14 +117,15 @@ void DesktopGoogleAuth::forgetAccessToken() {
 }
 
 QCoro::Task<std::optional<QString>> DesktopGoogleAuth::accessToken() {
-    if (accessToken_ && options_.clock->now() < expiry_) co_return accessToken_;
+    // Returned as copies: QCoro moves from a non-const lvalue given to co_return.
+    if (accessToken_ && options_.clock->now() < expiry_) co_return std::optional<QString>(accessToken_);
     if (!refreshToken_) co_return std::nullopt;
     if (refreshing_) {
         const std::shared_ptr<Refresh> shared = refreshing_;
         QFuture<void> done = shared->done.future();
         co_await done;
         if (shared->error) std::rethrow_exception(shared->error);
-        co_return shared->token;
+        co_return std::optional<QString>(shared->token);
     }
     const auto shared = std::make_shared<Refresh>();
     shared->done.start();
@@ -138,7 +139,7 @@ QCoro::Task<std::optional<QString>> DesktopGoogleAuth::accessToken() {
     if (refreshing_ == shared) refreshing_.reset();
     shared->done.finish();
     if (shared->error) std::rethrow_exception(shared->error);
-    co_return shared->token;
+    co_return std::optional<QString>(shared->token);
 }
 
 QCoro::Task<std::optional<QString>> DesktopGoogleAuth::_refresh() {
