@@ -1,6 +1,10 @@
 // Taps counted by the label of the control under them, through the real window events, and
 // the screens the navigator's routes report.
 #include <QDialog>
+#include <QGraphicsObject>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsView>
 #include <QListView>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -124,6 +128,34 @@ TEST_F(TapTrackerTest, MovedHeldOrCancelledPressesAreNoTaps) {
 
     click(at);
     EXPECT_EQ(taps, std::vector<QString>{"Export"}) << "a plain click still counts";
+}
+
+// A scene element that takes taps, with a text child.
+class SceneButton : public QGraphicsObject {
+public:
+    SceneButton() {
+        setProperty("tappable", true);
+        (new QGraphicsSimpleTextItem(QStringLiteral("Export"), this))->setPos(5, 5);
+    }
+    QRectF boundingRect() const override { return {0, 0, 120, 40}; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+};
+
+TEST(TapTrackerSceneTest, ASceneElementIsLabelledByItsText) {
+    std::vector<QString> taps;
+    TapTracker tracker(TapTracker::Limits{}, [&](const QString& label) { taps.push_back(label); });
+    QGraphicsScene scene(0, 0, 300, 200);
+    auto* button = new SceneButton;
+    button->setPos(20, 20);
+    scene.addItem(button);
+    QGraphicsView view(&scene);
+    view.resize(320, 220);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QPoint at = view.viewport()->mapTo(&view, view.mapFromScene(QPointF(80, 40)));
+    QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, view.viewport()->mapTo(&view, view.mapFromScene(QPointF(250, 180))));
+    EXPECT_EQ(taps, std::vector<QString>{"Export"}) << "the empty scene takes no taps";
 }
 
 class ManualSteadyClock : public SteadyClock {

@@ -9,9 +9,11 @@
 
 #include "app/services/settings/analytics.h"
 #include "app/services/settings/settings_store.h"
+#include "app/services/settings/trusted_roots.h"
 #include "app/services/settings/usage.h"
 #include "fake_maker.h"
 #include "qt_task.h"
+#include "tests/app/support/certificates.h"
 #include "tests/app/support/counting_client.h"
 
 namespace {
@@ -101,6 +103,24 @@ TEST_F(UsageTest, SendsTheFixedHeadersAndNothingElse) {
     EXPECT_EQ(requests[0].header("Accept-Language"), "*");
     EXPECT_EQ(requests[0].header("Accept-Encoding"), "identity");
     EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+}
+
+TEST(UsageTlsTest, OverTlsTheSameHeadersGoToATrustedHost) {
+    testsupport::Certificates certificates;
+    const auto root = certificates.root("maker-root");
+    const auto identity = certificates.server("maker", root);
+    testsupport::waitForTask(TrustedRoots::install(testsupport::Certificates::text(root.certificate)));
+    FakeMaker maker({.certificate = identity.certificate.string(), .key = identity.key.string()});
+    ManualSteadyClock clock;
+    Usage usage(QUrl(QString::fromStdString(maker.origin())), Usage::Limits{}, clock);
+    usage.tap(QStringLiteral("Export"));
+    testsupport::waitForTask(usage.flush());
+    const auto requests = maker.requests(kEvents);
+    ASSERT_EQ(requests.size(), 1U);
+    std::set<std::string> names;
+    for (const auto& [name, value] : requests[0].headers) names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"Accept-Encoding", "Accept-Language", "Connection", "Content-Length",
+                                            "Content-Type", "Host", "User-Agent"}));
 }
 
 TEST_F(UsageTest, FiftyNineWaitForTheTickAndTheSixtiethSendsAll) {
