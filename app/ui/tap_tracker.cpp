@@ -73,7 +73,7 @@ QString firstText(const QWidget* widget, QString& tooltip) {
     if (const QString text = shownText(widget); !isBlank(text)) return text;
     for (const QObject* child : widget->children()) {
         const auto* childWidget = qobject_cast<const QWidget*>(child);
-        if (!childWidget || childWidget->isWindow()) continue;
+        if (!childWidget || childWidget->isWindow() || childWidget->isHidden()) continue;
         if (tooltip.isEmpty()) tooltip = childWidget->toolTip();
         if (QString text = firstText(childWidget, tooltip); !text.isEmpty()) return text;
     }
