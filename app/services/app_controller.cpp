@@ -44,6 +44,7 @@ AppController::AppController(channels::BinaryMessenger& messenger, TimerFactory 
       exportService_(),
       colorRefs_(),
       tetherSettings_(),
+      qualityFilter_(),
       appearance_(),
       kiosk_(),
       print_(messenger),
@@ -74,6 +75,7 @@ QCoro::Task<> AppController::init() {
     loads.push_back(colorRefs_.load());
     loads.push_back(tetherSettings_.load());
     loads.push_back(drive_.load());
+    loads.push_back(qualityFilter_.load());
     loads.push_back(kiosk_.load());
     auto loaded = awaitAll(std::move(loads));
     co_await loaded;
@@ -86,6 +88,12 @@ QCoro::Task<> AppController::init() {
     // 7.
     auto printLoaded = print_.load();
     co_await printLoaded;
+
+    // 8. An edited copy goes to Drive unless the quality filter holds its photo back.
+    exportService_.setOnExported([this](const PhotoPtr& photo, const QString& copy, bool replace, bool force) {
+        if (qualityFilter_.holds(*photo)) return;
+        drive_.editedSaved(copy.toStdString(), editedKey(*photo), photo->path(), replace, force);
+    });
 
     // 9.
     const std::optional<QString> stored = SettingsStore::instance().getString(kWorkingFolderKey);

@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/engine/engine_jobs.h"
 #include "app/engine/liquify_field.h"
 #include "app/mobile/photo_drive/drive_uploader.h"
+#include "app/models/frame_style.h"
 #include "app/models/photo.h"
+#include "app/models/quality_issue.h"
 #include "app/services/booth/kiosk_settings.h"
 #include "app/services/booth/online_orders.h"
 #include "app/services/camera/camera_service.h"
@@ -27,6 +30,7 @@
 #include "app/services/output/export_service.h"
 #include "app/services/output/print_service.h"
 #include "app/services/output/slot_frame_store.h"
+#include "app/services/quality_filter.h"
 #include "app/services/settings/appearance.h"
 #include "app/services/settings/machine_id.h"
 #include "app/support/single_shot_scheduler.h"
@@ -60,6 +64,7 @@ public:
     ExportService& exportService() { return exportService_; }
     ColorRefStore& colorRefs() { return colorRefs_; }
     TetherSettings& tetherSettings() { return tetherSettings_; }
+    QualityFilter& qualityFilter() { return qualityFilter_; }
     Appearance& appearance() { return appearance_; }
     KioskSettings& kiosk() { return kiosk_; }
     // Made at its first use.
@@ -86,12 +91,21 @@ public:
     QCoro::Task<std::optional<std::filesystem::path>> captureSample(std::filesystem::path folder);
     // Flips each photo left to right, each as one step of its history.
     void mirror(const std::vector<PhotoPtr>& photos);
+    // Crops the photo so its main face sits as `style` wants, as one step of its history;
+    // false, with nothing changed, when no face was found or the engine or its AI models
+    // are not there.
+    QCoro::Task<bool> autoFrame(PhotoPtr photo, FrameStyle style);
 
     // The operations that need the photo engine fail with "Engine not started" before the
     // worker pool runs, and with the worker's message when the job fails; the library is
     // then left as it was.
     // Replaces the photo's edit by the automatic colour edit proposed from it.
     QCoro::Task<> autoColor(PhotoPtr photo);
+    // Judges the photo and stores the issues found on it. Never fails: without the engine, or
+    // when the check fails, nothing is stored and no issue is answered.
+    QCoro::Task<std::vector<QualityIssue>> checkQuality(PhotoPtr photo);
+    // What the AI found in the photo: its faces and people.
+    QCoro::Task<AnalysisSummary> analyze(PhotoPtr photo);
     // The six colour statistics of an image file.
     QCoro::Task<std::vector<double>> labStats(std::filesystem::path path);
     // Matches the colours of the photos ticked besides `photo` to its edited colours; answers
@@ -128,7 +142,10 @@ private:
     // no image stay unlisted, images are taken in one at a time in order of arrival.
     void _onShot(const QString& path);
     QCoro::Task<> _takeInArrivals();
-    void _takeIn(const std::filesystem::path& path);
+    // The shot renamed and added; null when it stays out of the library.
+    PhotoPtr _takeIn(const std::filesystem::path& path);
+    // The new photo framed and judged, then exported and queued as the settings say.
+    QCoro::Task<> _finishShot(PhotoPtr photo);
     // The shot under the name the tether settings give it; when that fails, as received
     // (the camera log says why).
     std::filesystem::path _rename(const std::filesystem::path& path);
@@ -138,6 +155,9 @@ private:
 
     channels::BinaryMessenger& messenger_;
     TimerFactory makeTimer_;
+    // Expires with the controller: the shot intake and the operations it awaits, resumed by
+    // a worker's answer after the controller ended, drop the answer.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 
     // The services, in the order they are made; later ones go where they belong in it.
     CameraService camera_;
@@ -147,6 +167,7 @@ private:
     ExportService exportService_;
     ColorRefStore colorRefs_;
     TetherSettings tetherSettings_;
+    QualityFilter qualityFilter_;
     Appearance appearance_;
     KioskSettings kiosk_;
     std::unique_ptr<Shutter> shutter_;  // first use

@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -115,12 +113,6 @@ public:
     }
 
     void queue(const fs::path& file) { testsupport::waitForTask(uploader->enqueue(file)); }
-
-    // Until nothing is being sent and nothing sendable waits.
-    bool idle(std::chrono::milliseconds timeout = 20s) {
-        return waitUntil([this] { return !uploader->current() && (uploader->queue().isEmpty() || time.hasPendingTask()); },
-                         timeout);
-    }
 
     // Until the queue is empty.
     bool drained(std::chrono::milliseconds timeout = 20s) {
