@@ -301,9 +301,12 @@ void StandardTransactionReader::onPassed() {
 }
 
 std::vector<std::uint32_t> readObjectHandles(ByteView data) {
-    if (data.size() < 4) return {};
-    ptp::PtpReader reader(data);
-    return reader.ReadU32Array();
+    std::vector<std::uint32_t> handles;
+    if (data.size() < 4) return handles;
+    const std::uint32_t count = ptp::U32At(data, 0);
+    for (std::size_t at = 4; handles.size() < count && at + 4 <= data.size(); at += 4)
+        handles.push_back(ptp::U32At(data, at));
+    return handles;
 }
 
 std::optional<ObjectInfo> readObjectInfo(ByteView data, std::uint32_t handle) {

@@ -113,6 +113,25 @@ TEST(WifiTetherTest, StopDuringADownloadLeavesNoPartFileAndNoShot) {
     EXPECT_EQ(rig.tether->status(), WifiTetherStatus::off);
 }
 
+TEST(WifiTetherTest, AHelloSentInPiecesIsReadWhole) {
+    ipcam::Config config;
+    // What comes within the linger after "DSCPORT" still counts.
+    config.helloPieces = 16;
+    config.helloPause = std::chrono::milliseconds(5);
+    WifiRig rig(config);
+    rig.start();
+    ASSERT_TRUE(rig.waitUntil([&] { return rig.shots.size() == 1; }));
+    EXPECT_TRUE(rig.logHas("Camera X-T5 at 127.0.0.1:" + QString::number(rig.camera->ptpPort())));
+}
+
+TEST(WifiTetherTest, ASilentHelloGivesTheRemoteAddressAndTheDefaultPortAfterTheWait) {
+    WifiRig rig;
+    rig.camera->setHello(std::nullopt);
+    rig.start();
+    ASSERT_TRUE(rig.waitUntil([&] { return rig.logHas("Camera  at 127.0.0.1:55740"); }));
+    EXPECT_EQ(rig.camera->record().helloAnswers.front(), "HTTP/1.1 200 OK\r\n");
+}
+
 TEST(WifiTetherTest, WithoutANetworkTheSearchFailsWithItsTextAndRetries) {
     WifiRig rig;
     rig.options.localAddresses = [] { return std::vector<std::string>{}; };
