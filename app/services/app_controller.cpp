@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const QString kWorkingFolderKey = QStringLiteral("workingFolder");
+const QString kWifiEnabledKey = QStringLiteral("wifiTether.enabled");
 
 // Awaits every task, so that none is left running, then rethrows the first failure.
 QCoro::Task<> awaitAll(std::vector<QCoro::Task<>> tasks) {
@@ -34,7 +35,8 @@ QString textOf(const fs::path& path) { return QString::fromStdString(path.string
 
 }  // namespace
 
-AppController::AppController(channels::BinaryMessenger& messenger, TimerFactory makeTimer)
+AppController::AppController(channels::BinaryMessenger& messenger, TimerFactory makeTimer,
+                             WifiTether::Options wifiOptions)
     : makeTimer_(std::move(makeTimer)),
       camera_(messenger, makeTimer_()),
       library_(),
@@ -42,6 +44,7 @@ AppController::AppController(channels::BinaryMessenger& messenger, TimerFactory 
       exportService_(),
       colorRefs_(),
       tetherSettings_(),
+      wifiTether_(std::move(wifiOptions)),
       appearance_(),
       kiosk_(),
       print_(messenger),
@@ -97,10 +100,31 @@ QCoro::Task<> AppController::init() {
 
     // 11.
     QObject::connect(&camera_, &CameraService::shots, &camera_, [this](const QString& path) { _onShot(path); });
+    QObject::connect(&wifiTether_, &WifiTether::shots, &wifiTether_, [this](const QString& path) { _onShot(path); });
 
     // 12.
     auto started = camera_.start(textOf(folder));
     co_await started;
+
+    // 15.
+    if (SettingsStore::instance().getBool(kWifiEnabledKey) == true) _startWifi();
+}
+
+QCoro::Task<> AppController::setWifiTether(bool on) {
+    SettingsStore::instance().setBool(kWifiEnabledKey, on);
+    if (on) {
+        _startWifi();
+        co_return;
+    }
+    auto stopping = wifiTether_.stop();
+    co_await stopping;
+}
+
+void AppController::_startWifi() {
+    wifiTether_.start([this]() -> std::optional<QString> {
+        const std::optional<fs::path> open = library_.folder();
+        return textOf(open.value_or(defaultFolder()));
+    });
 }
 
 QCoro::Task<> AppController::openFolder(fs::path path) {
