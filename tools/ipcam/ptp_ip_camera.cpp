@@ -149,17 +149,20 @@ std::optional<Bytes> PtpIpCamera::readPacket(int fd, int extraFd, bool* fromExtr
     return bytes;
 }
 
-bool PtpIpCamera::sendPacket(int fd, const Bytes& bytes) {
-    Faults faults;
+bool PtpIpCamera::sendPacket(int fd, ptp::ByteView bytes) {
+    std::size_t trickle = 0;
+    std::chrono::milliseconds delay{};
     {
         std::lock_guard lock(mutex_);
-        faults = config_.faults;
+        trickle = config_.faults.trickleBytes;
+        delay = config_.faults.delayPerPacket;
     }
-    const std::size_t piece = faults.trickleBytes > 0 ? faults.trickleBytes : bytes.size();
-    for (std::size_t at = 0; at < bytes.size(); at += piece) {
-        if (faults.delayPerPacket > 0ms) std::this_thread::sleep_for(faults.delayPerPacket);
-        const std::size_t size = std::min(piece, bytes.size() - at);
-        if (::send(fd, bytes.data() + at, size, MSG_NOSIGNAL) != static_cast<ssize_t>(size)) return false;
+    const std::size_t piece = trickle > 0 ? trickle : bytes.size();
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (delay > 0ms) std::this_thread::sleep_for(delay);
+        const ssize_t sent = ::send(fd, bytes.data() + at, std::min(piece, bytes.size() - at), MSG_NOSIGNAL);
+        if (sent <= 0) return false;
+        at += static_cast<std::size_t>(sent);
     }
     return true;
 }
@@ -170,10 +173,15 @@ void PtpIpCamera::run() {
 }
 
 bool PtpIpCamera::serveOneRound() {
+    if (config_.discoverable && !helloAccepted()) return !stopping_;
+    return serveSession();
+}
+
+bool PtpIpCamera::helloAccepted() {
     // The announcement names the computer's address as HOST.
     std::string host;
     while (host.empty()) {
-        if (waitReadable(discovery_) != discovery_) return !stopping_;
+        if (waitReadable(discovery_) != discovery_) return false;
         char datagram[1500];
         const ssize_t n = ::recv(discovery_, datagram, sizeof datagram, 0);
         if (n <= 0) continue;
@@ -200,7 +208,7 @@ bool PtpIpCamera::serveOneRound() {
     ::inet_pton(AF_INET, host.c_str(), &to.sin_addr);
     if (::connect(helloFd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
         ::close(helloFd);
-        return true;
+        return false;
     }
     if (hello) {
         const std::size_t size = pieces > 0 ? pieces : std::max<std::size_t>(hello->size(), 1);
@@ -223,9 +231,11 @@ bool PtpIpCamera::serveOneRound() {
     }
     noteChange();
     // A hello the computer did not take (a listener closing as it came) is sent again.
-    if (answer != "HTTP/1.1 200 OK\r\n") return true;
+    return answer == "HTTP/1.1 200 OK\r\n";
+}
 
-    // The session: one command connection (and for PTP/IP, its event connection).
+bool PtpIpCamera::serveSession() {
+    // One command connection (and for PTP/IP, its event connection).
     if (waitReadable(listener_) != listener_) return !stopping_;
     const int command = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (command < 0) return true;
@@ -393,7 +403,8 @@ Bytes PtpIpCamera::objectInfoOf(const StoredObject& object) const {
 bool PtpIpCamera::answer(int command, bool fuji, std::uint16_t code, const std::vector<std::uint32_t>& params,
                          std::uint32_t transactionId) {
     Faults faults;
-    std::optional<StoredObject> object;
+    // The store's objects never change after construction; only `remaining` does.
+    const StoredObject* object = nullptr;
     std::vector<std::uint32_t> handles;
     {
         std::lock_guard lock(mutex_);
@@ -403,7 +414,7 @@ bool PtpIpCamera::answer(int command, bool fuji, std::uint16_t code, const std::
                 std::find(record_.remaining.begin(), record_.remaining.end(), config_.objects[i].name))
                 continue;
             handles.push_back(static_cast<std::uint32_t>(i + 1));
-            if (!params.empty() && params[0] == i + 1) object = config_.objects[i];
+            if (!params.empty() && params[0] == i + 1) object = &config_.objects[i];
         }
         if (faults.badLengthFor == code) config_.faults.badLengthFor.reset();
         if (faults.wrongTypeFor == code) config_.faults.wrongTypeFor.reset();
@@ -425,15 +436,15 @@ bool PtpIpCamera::answer(int command, bool fuji, std::uint16_t code, const std::
         constexpr std::size_t kPiece = 1024 * 1024;
         for (std::size_t at = 0; at < end;) {
             const std::size_t size = std::min(kPiece, end - at);
-            Bytes piece(data.begin() + static_cast<std::ptrdiff_t>(at),
-                        data.begin() + static_cast<std::ptrdiff_t>(at + size));
             if (!fuji) {
-                Bytes body;
-                ptp::AppendU32(body, transactionId);
-                body.insert(body.end(), piece.begin(), piece.end());
-                piece = packetOf(at + size == data.size() ? 12 : 10, body);
+                // A Data packet per piece, the last one End Data; a drop cuts its payload.
+                Bytes header;
+                ptp::AppendU32(header, static_cast<std::uint32_t>(12 + std::min(kPiece, data.size() - at)));
+                ptp::AppendU32(header, at + kPiece >= data.size() ? 12 : 10);
+                ptp::AppendU32(header, transactionId);
+                if (!sendPacket(command, header)) return false;
             }
-            if (!sendPacket(command, piece)) return false;
+            if (!sendPacket(command, ptp::ByteView(data).subspan(at, size))) return false;
             at += size;
         }
         if (!fuji && data.empty()) {
@@ -467,10 +478,10 @@ bool PtpIpCamera::answer(int command, bool fuji, std::uint16_t code, const std::
             return sendData(data, std::nullopt) && respond(ptp::kResponseOk);
         }
         case ptp::kGetObjectInfo:
-            if (!object) return respond(ptp::kResponseInvalidObjectHandle);
+            if (object == nullptr) return respond(ptp::kResponseInvalidObjectHandle);
             return sendData(objectInfoOf(*object), std::nullopt) && respond(ptp::kResponseOk);
         case ptp::kGetObject: {
-            if (!object) return respond(ptp::kResponseInvalidObjectHandle);
+            if (object == nullptr) return respond(ptp::kResponseInvalidObjectHandle);
             if (faults.dropAtDataByte) {
                 {
                     std::lock_guard lock(mutex_);

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "ptp/ptp_reader.h"
+
 // A Wi-Fi camera of ours for the tether's tests, on 127.0.0.1 only, on a thread of its own:
 // it hears the computer's announcement, sends its hello to the HOST it names, then speaks
 // the Fujifilm handshake or standard PTP/IP with their real framing over an object store,
@@ -64,6 +66,8 @@ struct Config {
     std::size_t helloPieces = 0;
     std::chrono::milliseconds helloPause = 0ms;
     std::uint16_t helloPort = 0;  // the computer's hello port
+    // False: no announcement or hello, sessions are taken at once (for benchmarks).
+    bool discoverable = true;
     std::vector<StoredObject> objects;
     Faults faults;
 };
@@ -104,12 +108,15 @@ public:
 private:
     void run();
     bool serveOneRound();
+    // Hears an announcement and sends the hello; true when the computer took it.
+    bool helloAccepted();
+    bool serveSession();
     void serveFuji(int fd, const Bytes& init);
     void serveStandard(int command, const Bytes& init);
     void serveOperations(int command, int events, bool fuji);
     bool answer(int command, bool fuji, std::uint16_t code, const std::vector<std::uint32_t>& params,
                 std::uint32_t transactionId);
-    bool sendPacket(int fd, const Bytes& bytes);
+    bool sendPacket(int fd, ptp::ByteView bytes);
     std::optional<Bytes> readPacket(int fd, int extraFd = -1, bool* fromExtra = nullptr);
     bool readExact(int fd, std::uint8_t* into, std::size_t size);
     int waitReadable(int fd, int other = -1);
