@@ -49,6 +49,7 @@ AppController::AppController(channels::BinaryMessenger& messenger, TimerFactory 
       kiosk_(),
       print_(messenger),
       slotFrames_(),
+      drive_(),
       sampleLimit_(makeTimer_()) {}
 
 std::unique_ptr<SingleShotScheduler> AppController::qtTimer() { return std::make_unique<TimerScheduler>(); }
@@ -65,6 +66,7 @@ QCoro::Task<> AppController::init() {
     loads.push_back(exportService_.load());
     loads.push_back(colorRefs_.load());
     loads.push_back(tetherSettings_.load());
+    loads.push_back(drive_.load());
     loads.push_back(kiosk_.load());
     auto loaded = awaitAll(std::move(loads));
     co_await loaded;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/engine/liquify_field.h"
+#include "app/mobile/photo_drive/drive_uploader.h"
 #include "app/models/photo.h"
 #include "app/services/booth/kiosk_settings.h"
 #include "app/services/camera/camera_service.h"
@@ -64,6 +65,7 @@ public:
     Shutter& shutter();
     PrintService& print() { return print_; }
     SlotFrameStore& slotFrames() { return slotFrames_; }
+    DriveUploader& drive() { return drive_; }
 
     // Loads the services, opens the working folder (or the documents folder's "Orvela" when
     // the file system refuses it) and starts the camera into it. Called once, at start.
@@ -105,6 +107,9 @@ public:
     void saveLiquify(Photo& photo, const LiquifyField& field);
     // Adds a look of the user's with the photo's edit; a look never carries a liquify field.
     Preset savePreset(const Photo& photo, const QString& name);
+
+    // The Drive key of the photo's edited copy as it is edited now.
+    static QString editedKey(const Photo& photo);
 
 private:
     using CaptureWaiter = QPromise<std::optional<std::filesystem::path>>;
@@ -148,6 +153,7 @@ private:
     std::unique_ptr<Shutter> shutter_;  // first use
     PrintService print_;
     SlotFrameStore slotFrames_;
+    DriveUploader drive_;
 
     // The sample shot awaited, and the name of the file that completed the last one.
     std::shared_ptr<CaptureWaiter> _capture;

@@ -186,3 +186,7 @@ void AppController::mirror(const std::vector<PhotoPtr>& photos) {
                                 l10n::tr("Mirror"));
     }
 }
+
+QString AppController::editedKey(const Photo& photo) {
+    return DriveUploader::editedKey(photo.path(), photo.adjustments().jsonText());
+}

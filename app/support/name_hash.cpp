@@ -13,4 +13,9 @@ std::uint32_t fnv1a32(QByteArrayView bytes) {
 
 QString fnv1aBase36(QByteArrayView bytes) { return QString::number(fnv1a32(bytes), 36); }
 
+QString folderTag(const std::filesystem::path& folder) {
+    const std::string& bytes = folder.native();
+    return fnv1aBase36(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+}
+
 }  // namespace name_hash

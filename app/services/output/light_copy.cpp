@@ -15,9 +15,8 @@
 namespace fs = std::filesystem;
 
 fs::path LightCopy::destFor(const fs::path& source, bool edited) {
-    const std::string folder = source.parent_path().native();
-    const QString tag = name_hash::fnv1aBase36(QByteArrayView(folder.data(), qsizetype(folder.size())));
-    return fs::temp_directory_path() / "orvela-light" / tag.toStdString() / nameFor(source, edited).toStdString();
+    return fs::temp_directory_path() / "orvela-light" / name_hash::folderTag(source.parent_path()).toStdString() /
+           nameFor(source, edited).toStdString();
 }
 
 QString LightCopy::nameFor(const fs::path& source, bool edited) {

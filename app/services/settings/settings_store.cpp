@@ -122,6 +122,12 @@ std::optional<QStringList> SettingsStore::getStringList(const QString& key) cons
     return list;
 }
 
+std::optional<nlohmann::json> SettingsStore::getJsonObject(const QString& key) const {
+    const auto stored = value(key);
+    if (!stored || !stored->is_object()) return std::nullopt;
+    return *stored;
+}
+
 bool SettingsStore::setString(const QString& key, const QString& value) { return put(key, value.toStdString()); }
 
 bool SettingsStore::setBool(const QString& key, bool value) { return put(key, value); }
@@ -134,6 +140,11 @@ bool SettingsStore::setStringList(const QString& key, const QStringList& value) 
     nlohmann::json list = nlohmann::json::array();
     for (const QString& item : value) list.push_back(item.toStdString());
     return put(key, std::move(list));
+}
+
+bool SettingsStore::setJsonObject(const QString& key, const nlohmann::json& value) {
+    Q_ASSERT(value.is_object());
+    return put(key, value);
 }
 
 bool SettingsStore::remove(const QString& key) {

@@ -38,6 +38,8 @@ public:
     // Any number.
     std::optional<double> getDouble(const QString& key) const;
     std::optional<QStringList> getStringList(const QString& key) const;
+    // A JSON object; any other value answers absent.
+    std::optional<nlohmann::json> getJsonObject(const QString& key) const;
     // Whatever the key holds, as text: a text as it is, any other value as its JSON text.
     // For keeping aside a value that cannot be read, whatever its type.
     std::optional<QString> storedText(const QString& key) const;
@@ -50,6 +52,8 @@ public:
     bool setInt(const QString& key, qint64 value);
     bool setDouble(const QString& key, double value);
     bool setStringList(const QString& key, const QStringList& value);
+    // `value` must be a JSON object.
+    bool setJsonObject(const QString& key, const nlohmann::json& value);
     bool remove(const QString& key);
 
     // Re-reads the file (missing, empty or damaged: no settings). A file that is there but

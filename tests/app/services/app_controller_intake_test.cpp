@@ -54,8 +54,9 @@ TEST_F(ControllerTest, AShotThatComesWhileItsFolderIsOpenedAgainIsListedOnceWith
     tether().update({.nextEffect = TetherNextEffect::look});
     testsupport::writeBytes(folder / "DSCF0001.JPG", "saved by the camera");
     const auto reopened = startTask(controller->openFolder(folder));
+    // The reopening scan may already have listed the file by now (its off-thread listing can
+    // finish before the coroutine awaits it); either way the shot must not list it twice.
     emit controller->camera().shots(text(folder / "DSCF0001.JPG"));
-    EXPECT_TRUE(library().photos().empty()) << "it waits for the folder";
     ASSERT_TRUE(reopened->waitUntilDone());
     ASSERT_TRUE(eventually([&] { return !library().photos().empty() && library().photos().front()->lookId(); }));
     EXPECT_EQ(listedNames(), std::vector<std::string>{"DSCF0001.JPG"});

@@ -41,6 +41,7 @@ TEST_F(SettingsStoreTest, EveryTypeOfValueIsWrittenToTheFileAndReadBack) {
         EXPECT_TRUE(store.setInt("count", -9007199254740993));
         EXPECT_TRUE(store.setDouble("autoApply.intensity", 0.15));
         EXPECT_TRUE(store.setStringList("quality.checks", {"blurry", "shake"}));
+        EXPECT_TRUE(store.setJsonObject("drive.folderId", {{"Orvela", "f1"}, {"f1/Video", "f2"}}));
     }
     const SettingsStore reread(file);
     EXPECT_EQ(reread.getString("export.folder"), "/photos/Ảnh");
@@ -48,7 +49,8 @@ TEST_F(SettingsStoreTest, EveryTypeOfValueIsWrittenToTheFileAndReadBack) {
     EXPECT_EQ(reread.getInt("count"), -9007199254740993);
     EXPECT_EQ(reread.getDouble("autoApply.intensity"), 0.15);
     EXPECT_EQ(reread.getStringList("quality.checks"), QStringList({"blurry", "shake"}));
-    EXPECT_EQ(nlohmann::json::parse(readBytes(file)).size(), 5u);
+    EXPECT_EQ(reread.getJsonObject("drive.folderId"), nlohmann::json({{"Orvela", "f1"}, {"f1/Video", "f2"}}));
+    EXPECT_EQ(nlohmann::json::parse(readBytes(file)).size(), 6u);
 }
 
 TEST_F(SettingsStoreTest, AKeyHoldingAnotherTypeReadsAsAbsent) {
@@ -65,6 +67,9 @@ TEST_F(SettingsStoreTest, AKeyHoldingAnotherTypeReadsAsAbsent) {
     EXPECT_EQ(store.getStringList("mixed"), std::nullopt);
     EXPECT_EQ(store.getStringList("text"), std::nullopt);
     EXPECT_EQ(store.getString("list"), std::nullopt);
+    EXPECT_EQ(store.getJsonObject("list"), std::nullopt);
+    EXPECT_EQ(store.getJsonObject("text"), std::nullopt);
+    EXPECT_EQ(store.getJsonObject("nothing"), std::nullopt);
     EXPECT_EQ(store.getString("nothing"), std::nullopt);
     EXPECT_TRUE(store.contains("nothing"));
     EXPECT_FALSE(store.contains("missing"));
