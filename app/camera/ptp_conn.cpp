@@ -194,6 +194,16 @@ QCoro::Task<Bytes> Conn::packet(std::chrono::milliseconds timeout) {
     co_return bytes;
 }
 
+QCoro::Task<> Conn::pause(std::chrono::milliseconds duration) {
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    while (!closed_ && !readingStopped_) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) co_return;
+        auto waiting = woken_.wait(left);
+        co_await waiting;
+    }
+}
+
 QCoro::Task<> Conn::readInto(TransactionReader& reader, std::chrono::milliseconds timeout) {
     while (!reader.done()) {
         auto some = readSome(reader.wanted(), timeout);

@@ -45,6 +45,8 @@ public:
     QCoro::Task<Bytes> read(std::size_t n, std::chrono::milliseconds timeout);
     // One length-prefixed packet, its length field included.
     QCoro::Task<Bytes> packet(std::chrono::milliseconds timeout);
+    // Waits `duration`, or less when the connection ends or stops reading meanwhile.
+    QCoro::Task<> pause(std::chrono::milliseconds duration);
     // Feeds the reader until it is done.
     QCoro::Task<> readInto(TransactionReader& reader, std::chrono::milliseconds timeout);
 

@@ -1,7 +1,5 @@
 #include "app/camera/wifi_ptp.h"
 
-#include <qcoro/qcorotimer.h>
-
 #include "app/camera/ptp_ip_errors.h"
 #include "ptp/ptp_codes.h"
 
@@ -77,7 +75,9 @@ QCoro::Task<std::optional<QString>> FujiPtp::init(LogFunction log) {
         const FujiInitReply read = readFujiInitReply(reply);
         if (!read.refused) co_return nameOf(read.cameraName);
         if (attempt == kFujiInitTries || conn->closed()) throw InitRefused(read.reason);
-        co_await QCoro::sleepFor(timeouts_.fujiInitRetry);
+        // On the connection, so that closing it ends the pause at once.
+        auto pausing = conn->pause(timeouts_.fujiInitRetry);
+        co_await pausing;
     }
 }
 

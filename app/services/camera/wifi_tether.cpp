@@ -1,11 +1,8 @@
 #include "app/services/camera/wifi_tether.h"
 
-#include <QPointer>
-#include <QTimer>
 #include <cstdio>
 #include <exception>
 #include <fstream>
-#include <qcoro/qcorosignal.h>
 
 #include "app/camera/ptp_ip_errors.h"
 #include "app/l10n/tr.h"
@@ -99,6 +96,7 @@ WifiTether::~WifiTether() {
     ++generation_;
     closeDiscovery();
     closeSession();
+    pauses_.wake();
 }
 
 void WifiTether::_set(WifiTetherStatus status, std::optional<QString> error) {
@@ -125,13 +123,8 @@ QString WifiTether::userText(const std::exception& failure) const {
 }
 
 QCoro::Task<> WifiTether::pause(std::chrono::milliseconds duration) {
-    // A child of this object: a tether destroyed meanwhile deletes it and never resumes the wait.
-    QPointer<QTimer> timer = new QTimer(this);
-    timer->setSingleShot(true);
-    timer->start(duration);
-    auto fired = qCoro(timer.data(), &QTimer::timeout);
-    co_await fired;
-    delete timer.data();
+    auto waiting = pauses_.wait(duration);
+    co_await waiting;
 }
 
 QCoro::Task<> WifiTether::start(Destination destination) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/camera/wakeup.h"
 #include "app/camera/wifi_ptp.h"
 #include "app/services/camera/wifi_discovery.h"
 
@@ -95,7 +96,7 @@ private:
                            std::vector<std::string> targets);
     QCoro::Task<> _session(wifi::CameraAddress camera, int generation);
     QCoro::Task<> _download(std::shared_ptr<ptpip::Ptp> session, std::uint32_t handle, int generation);
-    // Waits on a timer of this object, so a tether destroyed meanwhile never resumes.
+    // Ends early only when the tether goes away.
     QCoro::Task<> pause(std::chrono::milliseconds duration);
 
     Options options_;
@@ -111,6 +112,7 @@ private:
     std::shared_ptr<wifi::DatagramSocket> discovery_;
     std::shared_ptr<ptpip::Conn> hello_;  // while the camera's hello is read
     std::shared_ptr<ptpip::Ptp> session_;
+    ptpip::Wakeup pauses_;
     bool useStandard_ = false;
     // Shots saved whose deletion on the camera did not complete (or that stay there), for
     // this run: the same bytes listed again are no new shot.

@@ -50,6 +50,8 @@ public:
         QObject::connect(tether.get(), &WifiTether::shots, tether.get(), [this](const QString& path) { shots << path; });
     }
     ~WifiRig() {
+        // The tether may still note a line as it goes; the lambdas would read it through `tether`.
+        if (tether) QObject::disconnect(tether.get(), nullptr, nullptr, nullptr);
         tether.reset();
         camera.reset();
     }
