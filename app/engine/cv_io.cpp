@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <opencv2/dnn.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/objdetect.hpp>
 #include <turbojpeg.h>
 
 #include "app/support/atomic_writer.h"
+#include "app/support/regular_file.h"
 
 namespace engine {
 namespace {
@@ -83,6 +86,16 @@ bool writeImage(const std::string& path, const cv::Mat& image, const std::vector
     if (!bytes) return false;
     const QByteArrayView view(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
     return !atomic_writer::write(path, view).has_value();
+}
+
+cv::dnn::Net readOnnx(const std::string& path) {
+    const std::string bytes = regular_file::read(path);
+    return cv::dnn::readNetFromONNX(bytes.data(), bytes.size());
+}
+
+cv::Ptr<cv::FaceDetectorYN> readFaceDetector(const std::string& path, cv::Size inputSize) {
+    return cv::FaceDetectorYN::create(path, "", inputSize, 0.75f, 0.3f, 5000, cv::dnn::DNN_BACKEND_DEFAULT,
+                                      cv::dnn::DNN_TARGET_CPU);
 }
 
 }  // namespace engine

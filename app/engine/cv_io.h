@@ -8,8 +8,20 @@
 #include <string_view>
 #include <vector>
 
-// Image files of the engine. Files are read into memory and decoded from there, and images
-// are encoded in memory and then written as bytes: no path is ever handed to OpenCV.
+#include <opencv2/dnn/version.hpp>
+
+namespace cv {
+class FaceDetectorYN;
+namespace dnn {
+CV__DNN_INLINE_NS_BEGIN
+class Net;
+CV__DNN_INLINE_NS_END
+}  // namespace dnn
+}  // namespace cv
+
+// Image and network files of the engine. Files are read into memory and decoded from there,
+// and images are encoded in memory and then written as bytes: no path is handed to OpenCV,
+// except the face detector's (OpenCV 4.6 makes it from a file only).
 namespace engine {
 
 // OpenCV 4.6 cannot ask its JPEG encoder for a chroma sampling; this parameter (numbered as
@@ -34,5 +46,13 @@ std::optional<std::vector<std::uint8_t>> encodeImage(std::string_view extension,
 // Encodes by the path's extension and writes the file through the atomic writer; false when
 // encoding or writing failed.
 bool writeImage(const std::string& path, const cv::Mat& image, const std::vector<int>& params = {});
+
+// The ONNX network in the file, made from its bytes. Throws regular_file::ReadError when the
+// file cannot be read, and OpenCV's error when it holds no network OpenCV can run.
+cv::dnn::Net readOnnx(const std::string& path);
+// OpenCV's YuNet face detector from the ONNX file, for pictures of `inputSize`: score
+// threshold 0.75, non-maximum suppression 0.3, top 5000, default backend, CPU. Throws
+// OpenCV's error when the file is missing or holds no such detector.
+cv::Ptr<cv::FaceDetectorYN> readFaceDetector(const std::string& path, cv::Size inputSize);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -9,8 +10,11 @@
 #include <variant>
 #include <vector>
 
+#include "app/engine/ai/auto_frame.h"
+#include "app/engine/ai/shot_quality.h"
 #include "app/l10n/tr.h"
 #include "app/models/adjustments.h"
+#include "app/models/frame_style.h"
 
 class LiquifyField;
 class Watermark;
@@ -60,9 +64,43 @@ struct EditedStatsJob {
     Adjustments adjustments;
 };
 
-using EngineJob = std::variant<PreviewJob, ExportJob, LabStatsJob, AutoColorJob, EditedStatsJob>;
+// What the analysis found in a photo, for the screens.
+struct AnalysisSummary {
+    int faces = 0;
+    // Each face's box (x, y, width, height as fractions), left to right by the box centre.
+    std::vector<std::array<double, 4>> boxes;
+    // Width over height of the decoded photo.
+    double aspect = 1.0;
+    // The share of the picture covered by a person (hair, skin and clothes), 0..1.
+    double people = 0.0;
+};
+
+// The faces and people of the photo; fails without AI models.
+struct AnalyzeJob {
+    using Result = AnalysisSummary;
+    std::string path;
+};
+
+// The photo judged for blur, shake, closed eyes and exposure.
+struct QualityJob {
+    using Result = QualityReport;
+    std::string path;
+};
+
+// The crop frame that frames the photo's main face by `style`, after the photo's geometry
+// edits; none when no face is found. Fails without AI models.
+struct AutoFrameJob {
+    using Result = std::optional<CropFrame>;
+    std::string path;
+    Adjustments adjustments;
+    FrameStyle style = FrameStyle::id3x4;
+};
+
+using EngineJob = std::variant<PreviewJob, ExportJob, LabStatsJob, AutoColorJob, EditedStatsJob, AnalyzeJob,
+                               QualityJob, AutoFrameJob>;
 // A job's result; std::monostate for the jobs that answer nothing.
-using JobPayload = std::variant<std::monostate, std::vector<std::uint8_t>, std::vector<double>, Adjustments>;
+using JobPayload = std::variant<std::monostate, std::vector<std::uint8_t>, std::vector<double>, Adjustments,
+                                AnalysisSummary, QualityReport, std::optional<CropFrame>>;
 
 // A worker's answer to one job: its result, or the failure's message.
 struct JobReply {

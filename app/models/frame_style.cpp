@@ -7,6 +7,23 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kNames = {"id3x4", "id4x6", "yearbook", "yearbookSquare"};
 
+struct Framing {
+    int aspectWidth;
+    int aspectHeight;
+    CropRatio cropRatio;
+    double headShare;
+    double topMargin;
+};
+
+constexpr std::array<Framing, 4> kFramings = {{
+    {3, 4, CropRatio::r3x4, 0.62, 0.1},
+    {4, 6, CropRatio::r2x3, 0.52, 0.11},
+    {2, 3, CropRatio::r2x3, 0.4, 0.12},
+    {1, 1, CropRatio::r1x1, 0.45, 0.12},
+}};
+
+const Framing& framing(FrameStyle style) { return kFramings[std::size_t(style)]; }
+
 }  // namespace
 
 std::string_view name(FrameStyle style) { return models::memberName(kNames, style); }
@@ -24,3 +41,9 @@ QString label(FrameStyle style) {
     }
     return {};
 }
+
+int aspectWidth(FrameStyle style) { return framing(style).aspectWidth; }
+int aspectHeight(FrameStyle style) { return framing(style).aspectHeight; }
+CropRatio cropRatio(FrameStyle style) { return framing(style).cropRatio; }
+double headShare(FrameStyle style) { return framing(style).headShare; }
+double topMargin(FrameStyle style) { return framing(style).topMargin; }

@@ -12,10 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "app/engine/engine_jobs.h"
 #include "app/engine/liquify_field.h"
 #include "app/mobile/photo_drive/drive_uploader.h"
+#include "app/models/frame_style.h"
 #include "app/models/photo.h"
+#include "app/models/quality_issue.h"
+#include "app/services/booth/kiosk_account.h"
 #include "app/services/booth/kiosk_settings.h"
+#include "app/services/booth/online_orders.h"
+#include "app/services/booth/upload_report.h"
 #include "app/services/camera/camera_service.h"
 #include "app/services/camera/shutter.h"
 #include "app/services/camera/tether_settings.h"
@@ -27,10 +33,14 @@
 #include "app/services/output/export_service.h"
 #include "app/services/output/print_service.h"
 #include "app/services/output/slot_frame_store.h"
+#include "app/services/quality_filter.h"
 #include "app/services/settings/appearance.h"
+#include "app/services/settings/machine_id.h"
 #include "app/support/single_shot_scheduler.h"
 #include "channels/binary_messenger.h"
 
+class Booth;
+class BoothScreen;
 class EngineWorkerPool;
 
 // The one object through which the screens reach the application's services. It owns one
@@ -43,12 +53,22 @@ public:
 
     static constexpr std::chrono::seconds sampleTimeLimit{15};
 
-    // Creates the services with their defaults; nothing is read yet. `makeTimer` makes the
-    // timers of the camera's first-picture wait, the shutter's countdown and the sample
-    // shot's limit (Qt timers unless a test drives its own). The messenger must outlive
-    // the controller. The Wi-Fi tether's network and waits come from `wifiOptions`.
-    explicit AppController(channels::BinaryMessenger& messenger, TimerFactory makeTimer = qtTimer,
-                           WifiTether::Options wifiOptions = {});
+    // What the services are made with; tests put their own time and peers here.
+    struct Options {
+        // The timers of the camera's first-picture wait, the shutter's countdown, the sample
+        // shot's limit and the upload report (Qt timers unless a test drives its own).
+        TimerFactory makeTimer = qtTimer;
+        DriveUploader::Options drive = DriveUploader::defaultOptions();
+        OnlineOrders::Options online = {};
+        KioskAccount::Options account = {};
+        // The Wi-Fi tether's network and waits.
+        WifiTether::Options wifi = {};
+    };
+
+    // Creates the services; nothing is read yet. The messenger must outlive the controller.
+    explicit AppController(channels::BinaryMessenger& messenger, TimerFactory makeTimer = qtTimer);
+    ~AppController();
+    AppController(channels::BinaryMessenger& messenger, Options options);
     AppController(const AppController&) = delete;
     AppController& operator=(const AppController&) = delete;
 
@@ -59,13 +79,23 @@ public:
     ColorRefStore& colorRefs() { return colorRefs_; }
     TetherSettings& tetherSettings() { return tetherSettings_; }
     WifiTether& wifiTether() { return wifiTether_; }
+    QualityFilter& qualityFilter() { return qualityFilter_; }
     Appearance& appearance() { return appearance_; }
     KioskSettings& kiosk() { return kiosk_; }
-    // Made at its first use.
+    // Made at their first use.
     Shutter& shutter();
+    Booth& booth();
+    BoothScreen& boothScreen();
     PrintService& print() { return print_; }
     SlotFrameStore& slotFrames() { return slotFrames_; }
     DriveUploader& drive() { return drive_; }
+    // The studio server client, made at its first use with the kiosk settings.
+    OnlineOrders& online();
+    // The kiosk's sign-in, made at its first use with the kiosk settings and the client.
+    KioskAccount& account();
+    // The report of the orders' uploads, made at its first use with the uploader and the
+    // client's report call.
+    UploadReport& uploads();
 
     // Loads the services, opens the working folder (or the documents folder's "Orvela" when
     // the file system refuses it) and starts the camera into it. Called once, at start.
@@ -85,12 +115,21 @@ public:
     QCoro::Task<std::optional<std::filesystem::path>> captureSample(std::filesystem::path folder);
     // Flips each photo left to right, each as one step of its history.
     void mirror(const std::vector<PhotoPtr>& photos);
+    // Crops the photo so its main face sits as `style` wants, as one step of its history;
+    // false, with nothing changed, when no face was found or the engine or its AI models
+    // are not there.
+    QCoro::Task<bool> autoFrame(PhotoPtr photo, FrameStyle style);
 
     // The operations that need the photo engine fail with "Engine not started" before the
     // worker pool runs, and with the worker's message when the job fails; the library is
     // then left as it was.
     // Replaces the photo's edit by the automatic colour edit proposed from it.
     QCoro::Task<> autoColor(PhotoPtr photo);
+    // Judges the photo and stores the issues found on it. Never fails: without the engine, or
+    // when the check fails, nothing is stored and no issue is answered.
+    QCoro::Task<std::vector<QualityIssue>> checkQuality(PhotoPtr photo);
+    // What the AI found in the photo: its faces and people.
+    QCoro::Task<AnalysisSummary> analyze(PhotoPtr photo);
     // The six colour statistics of an image file.
     QCoro::Task<std::vector<double>> labStats(std::filesystem::path path);
     // Matches the colours of the photos ticked besides `photo` to its edited colours; answers
@@ -130,7 +169,10 @@ private:
     // no image stay unlisted, images are taken in one at a time in order of arrival.
     void _onShot(const QString& path);
     QCoro::Task<> _takeInArrivals();
-    void _takeIn(const std::filesystem::path& path);
+    // The shot renamed and added; null when it stays out of the library.
+    PhotoPtr _takeIn(const std::filesystem::path& path);
+    // The new photo framed and judged, then exported and queued as the settings say.
+    QCoro::Task<> _finishShot(PhotoPtr photo);
     // The shot under the name the tether settings give it; when that fails, as received
     // (the camera log says why).
     std::filesystem::path _rename(const std::filesystem::path& path);
@@ -138,7 +180,13 @@ private:
     Library::AddOptions _nextEffect(const Photo* previous) const;
     void _completeCapture(std::optional<std::filesystem::path> path);
 
+    channels::BinaryMessenger& messenger_;
     TimerFactory makeTimer_;
+    // Expires with the controller: the shot intake and the operations it awaits, resumed by
+    // a worker's answer after the controller ended, drop the answer.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    OnlineOrders::Options onlineOptions_;
+    KioskAccount::Options accountOptions_;
 
     // The services, in the order they are made; later ones go where they belong in it.
     CameraService camera_;
@@ -148,12 +196,20 @@ private:
     ColorRefStore colorRefs_;
     TetherSettings tetherSettings_;
     WifiTether wifiTether_;
+    QualityFilter qualityFilter_;
     Appearance appearance_;
     KioskSettings kiosk_;
     std::unique_ptr<Shutter> shutter_;  // first use
     PrintService print_;
     SlotFrameStore slotFrames_;
     DriveUploader drive_;
+    // First use, together: the host's machine identifier goes with the studio's requests.
+    std::unique_ptr<MachineId> machineId_;
+    std::unique_ptr<OnlineOrders> online_;
+    std::unique_ptr<Booth> booth_;              // first use
+    std::unique_ptr<BoothScreen> boothScreen_;  // first use
+    std::unique_ptr<KioskAccount> account_;  // first use
+    std::unique_ptr<UploadReport> uploads_;  // first use
 
     // The sample shot awaited, and the name of the file that completed the last one.
     std::shared_ptr<CaptureWaiter> _capture;

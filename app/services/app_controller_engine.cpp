@@ -21,6 +21,26 @@ QCoro::Task<> AppController::autoColor(PhotoPtr photo) {
     library_.setAdjustments(*photo, std::move(proposed), l10n::tr("Auto color"));
 }
 
+QCoro::Task<std::vector<QualityIssue>> AppController::checkQuality(PhotoPtr photo) {
+    // A photo that could not be judged stays unjudged, so that it is tried again later.
+    const std::weak_ptr<const bool> alive = alive_;
+    QualityReport report;
+    try {
+        auto checking = _engine().run(QualityJob{photo->path().string()});
+        report = co_await checking;
+    } catch (const std::exception&) {
+        co_return std::vector<QualityIssue>{};
+    }
+    if (alive.expired()) co_return std::vector<QualityIssue>{};
+    library_.setQuality(*photo, {.issues = report.issues});
+    co_return report.issues;
+}
+
+QCoro::Task<AnalysisSummary> AppController::analyze(PhotoPtr photo) {
+    auto analysing = _engine().run(AnalyzeJob{photo->path().string()});
+    co_return co_await analysing;
+}
+
 QCoro::Task<std::vector<double>> AppController::labStats(fs::path path) {
     auto measuring = _engine().run(LabStatsJob{path.string()});
     co_return co_await measuring;

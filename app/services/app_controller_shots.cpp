@@ -4,8 +4,10 @@
 #include <system_error>
 #include <utility>
 
+#include "app/engine/engine_worker_pool.h"
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
+#include "app/services/booth/booth.h"
 #include "app/services/looks/user_item_ids.h"
 #include "platform/file_moves.h"
 
@@ -61,6 +63,7 @@ void AppController::_onShot(const QString& received) {
 }
 
 QCoro::Task<> AppController::_takeInArrivals() {
+    const std::weak_ptr<const bool> alive = alive_;
     takingIn_ = true;
     while (!arrivals_.empty()) {
         // A shot that comes while a folder opens belongs to the folder open after it.
@@ -69,15 +72,20 @@ QCoro::Task<> AppController::_takeInArrivals() {
         const fs::path path = std::move(arrivals_.front());
         arrivals_.pop_front();
         try {
-            _takeIn(path);
+            // Shots are framed, judged and queued in the order they came, too.
+            if (PhotoPtr photo = _takeIn(path)) {
+                auto finishing = _finishShot(std::move(photo));
+                co_await finishing;
+                if (alive.expired()) co_return;
+            }
         } catch (const std::exception&) {
-            // The shot stays in the folder, unlisted; the next ones go on.
+            // The shot stays where its intake left it; the next ones go on.
         }
     }
     takingIn_ = false;
 }
 
-void AppController::_takeIn(const fs::path& received) {
+PhotoPtr AppController::_takeIn(const fs::path& received) {
     // Saved into a folder that is no longer open (during a switch, or after a failed change
     // of destination): it stays there, so that its edit is never recorded in another
     // folder's record.
@@ -85,7 +93,7 @@ void AppController::_takeIn(const fs::path& received) {
     const std::optional<fs::path>& folder = library_.folder();
     if (!folder || !fs::equivalent(received.parent_path(), *folder, differs)) {
         camera_.note(l10n::tr("Not added to the open folder: {path}", {{"path", shown(received)}}));
-        return;
+        return nullptr;
     }
     // 5.
     const fs::path path = _rename(received);
@@ -97,7 +105,32 @@ void AppController::_takeIn(const fs::path& received) {
     if (tetherSettings_.mirror()) options.adjustments = options.adjustments.copyWith({.flipHorizontal = true});
     // 9.
     options.select = tetherSettings_.preview() == TetherPreview::locateLatest;
-    library_.add(path, std::move(options));
+    return library_.add(path, std::move(options));
+}
+
+QCoro::Task<> AppController::_finishShot(PhotoPtr photo) {
+    const std::weak_ptr<const bool> alive = alive_;
+    // 10.
+    booth().shotArrived(photo->path());
+    // 11.
+    if (const std::optional<FrameStyle> style = tetherSettings_.autoFrame()) {
+        auto framing = autoFrame(photo, *style);
+        co_await framing;
+        if (alive.expired()) co_return;
+    }
+    // 12.
+    if (qualityFilter_.enabled()) {
+        auto checking = checkQuality(photo);
+        co_await checking;
+        if (alive.expired()) co_return;
+    }
+    // 13. A held-back shot is still exported when shots are, but nothing of it goes to Drive.
+    const bool held = qualityFilter_.holds(*photo);
+    // 14. The exported-copy callback queues the edited copy.
+    if (!held) drive_.shotArrived(photo->path());
+    const bool editedToDrive =
+        !held && drive_.autoUpload() && drive_.what() != DriveUploadWhat::originals && photo->isEdited();
+    if (exportService_.autoExportShots() || editedToDrive) exportService_.exportPhotos({photo}, library_);
 }
 
 fs::path AppController::_rename(const fs::path& path) {
@@ -177,6 +210,27 @@ void AppController::_completeCapture(std::optional<fs::path> path) {
     sampleLimit_->cancel();
     _capture->addResult(std::move(path));
     _capture->finish();
+}
+
+QCoro::Task<bool> AppController::autoFrame(PhotoPtr photo, FrameStyle style) {
+    // 1.
+    EngineWorkerPool* pool = EngineWorkerPool::current();
+    if (!pool) co_return false;
+    const std::weak_ptr<const bool> alive = alive_;
+    std::optional<CropFrame> frame;
+    try {
+        auto framing = pool->run(AutoFrameJob{photo->path().string(), photo->adjustments(), style});
+        frame = co_await framing;
+    } catch (const std::exception&) {
+        co_return false;
+    }
+    if (!frame || alive.expired()) co_return false;
+    // 2. Only the framing changes: an edit made meanwhile stays.
+    library_.setAdjustments(*photo,
+                            photo->adjustments().copyWith(
+                                {.crop = cropRatio(style), .frame = std::vector<double>(frame->begin(), frame->end())}),
+                            l10n::tr("Auto frame: {style}", {{"style", label(style)}}));
+    co_return true;
 }
 
 void AppController::mirror(const std::vector<PhotoPtr>& photos) {

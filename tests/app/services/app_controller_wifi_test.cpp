@@ -11,7 +11,8 @@ namespace {
 class ControllerWifiTest : public ControllerTest {
 protected:
     void useWifiOptions(const WifiTether::Options& options) {
-        controller = std::make_unique<AppController>(hub.appEnd(), [this] { return time.makeScheduler(); }, options);
+        controller = std::make_unique<AppController>(
+            hub.appEnd(), AppController::Options{.makeTimer = [this] { return time.makeScheduler(); }, .wifi = options});
     }
     bool waitUntil(const std::function<bool()>& done) {
         return QTest::qWaitFor([&] {
