@@ -202,6 +202,8 @@ std::optional<std::vector<Clause>> parseQuery(const std::string& q) {
 }
 
 FakeDrive::FakeDrive() : server_(std::make_unique<httplib::Server>()) {
+    // As Google's front ends answer: small answers go out at once, not after a delayed ACK.
+    server_->set_tcp_nodelay(true);
     route();
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("fake Drive: no free port on 127.0.0.1");
@@ -382,7 +384,8 @@ bool FakeDrive::applyFault(const std::optional<Fault>& fault, httplib::Response&
     if (fault->delay.count() > 0) std::this_thread::sleep_for(fault->delay);
     if (fault->status == 0) return true;
     response.status = fault->status;
-    response.set_content(fault->body, "application/json; charset=UTF-8");
+    for (const auto& [name, value] : fault->headers) response.set_header(name, value);
+    if (!fault->body.empty()) response.set_content(fault->body, "application/json; charset=UTF-8");
     return false;
 }
 

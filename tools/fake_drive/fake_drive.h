@@ -54,8 +54,9 @@ struct Fault {
     std::string method;      // empty: any
     std::string pathPrefix;  // the request's path begins with it
     int times = 1;           // how many matching requests it takes
-    int status = 0;          // answer this status with `body` instead
+    int status = 0;          // answer this status with `body` and `headers` instead
     std::string body{};
+    std::vector<std::pair<std::string, std::string>> headers{};
     std::optional<std::size_t> dropAfter{};  // an upload PUT with bytes: take this many, then break off
     std::chrono::milliseconds delay{0};    // wait before handling
     bool hold = false;  // wait until release() before handling (an upload PUT with bytes: before answering)

@@ -30,10 +30,7 @@ const QString kQueue = QStringLiteral("drive.queue");
 const QString kDone = QStringLiteral("drive.done");
 const QString kAuto = QStringLiteral("drive.auto");
 const QString kWhat = QStringLiteral("drive.what");
-const QString kActiveFolder = QStringLiteral("drive.activeFolder");
 const QString kSessions = QStringLiteral("drive.sessions");
-constexpr const char* kEditedIds = "drive.editedIds";
-constexpr const char* kOriginalIds = "drive.originalIds";
 
 QString fileNameOf(const fs::path& path) { return QString::fromStdString(path.filename().string()); }
 QString pathText(const fs::path& path) { return QString::fromStdString(path.string()); }
@@ -152,8 +149,8 @@ QCoro::Task<> DriveUploader::load() {
     doneKeys_ = QSet<QString>(done.begin(), done.end());
     editedIds_ = textsOf(settings.getJsonObject(QString::fromLatin1(kEditedIds)));
     originalIds_ = textsOf(settings.getJsonObject(QString::fromLatin1(kOriginalIds)));
-    folderIds_ = textsOf(settings.getJsonObject(QStringLiteral("drive.folderId")));
-    const std::optional<nlohmann::json> active = settings.getJsonObject(kActiveFolder);
+    folderIds_ = textsOf(settings.getJsonObject(QString::fromLatin1(kFolderIds)));
+    const std::optional<nlohmann::json> active = settings.getJsonObject(QString::fromLatin1(kActiveFolder));
     activeFolder_ = active ? DriveFolder::fromJson(*active) : std::nullopt;
     sessions_ = settings.getJsonObject(kSessions).value_or(nlohmann::json::object());
     _queueChanged();

@@ -185,6 +185,12 @@ signals:
 private:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
+    // Settings keys of the id tables, JSON objects of texts.
+    static constexpr const char* kEditedIds = "drive.editedIds";
+    static constexpr const char* kOriginalIds = "drive.originalIds";
+    static constexpr const char* kFolderIds = "drive.folderId";
+    static constexpr const char* kActiveFolder = "drive.activeFolder";
+
     SettingsStore& _settings() const;
     DesktopGoogleAuth& _auth();
     DriveAccount _ownAccount();

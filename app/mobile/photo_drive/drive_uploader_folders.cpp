@@ -36,7 +36,7 @@ std::optional<QString> textAt(const nlohmann::json& object, const char* key) {
 
 }  // namespace
 
-void DriveUploader::_saveFolderIds() { _saveIds("drive.folderId", folderIds_); }
+void DriveUploader::_saveFolderIds() { _saveIds(kFolderIds, folderIds_); }
 
 QCoro::Task<bool> DriveUploader::_exists(QString id, DriveAccount account) {
     auto asked = rest_->send(account, "GET", "/drive/v3/files/" + encoded(id) + "?fields=id,trashed");
@@ -199,9 +199,9 @@ QCoro::Task<DriveFolder> DriveUploader::createFolder(QString name) {
 void DriveUploader::setActiveFolder(std::optional<DriveFolder> folder) {
     activeFolder_ = std::move(folder);
     if (activeFolder_)
-        _settings().setJsonObject(QStringLiteral("drive.activeFolder"), activeFolder_->toJson());
+        _settings().setJsonObject(QString::fromLatin1(kActiveFolder), activeFolder_->toJson());
     else
-        _settings().remove(QStringLiteral("drive.activeFolder"));
+        _settings().remove(QString::fromLatin1(kActiveFolder));
     _notify();
 }
 

@@ -64,13 +64,15 @@ void DriveUploader::_moveToEnd(const QString& text) {
 void DriveUploader::_dropGroup(const QString& text, const Entry& entry) {
     const QString now = _follow(text);
     queue_.removeIf([&](const QString& queued) {
-        if (queued == now) return true;
-        if (!entry.target || !entry.target->group()) return false;
         const auto other = Entry::parse(queued);
-        return other && other->target && other->target->belongsWith(*entry.target);
+        const bool dropped = queued == now || (entry.target && entry.target->group() && other && other->target &&
+                                               other->target->belongsWith(*entry.target));
+        if (dropped && other) sessions_.erase(other->path.string());
+        return dropped;
     });
     _queueChanged();
     _saveQueue();
+    _saveSessions();
     _notify();
 }
 
@@ -109,7 +111,9 @@ QCoro::Task<> DriveUploader::_pump() {
         std::error_code missing;
         if (!fs::is_regular_file(next->path, missing)) {
             _removeEntry(text);
+            sessions_.erase(next->path.string());
             _saveQueue();
+            _saveSessions();
             _notify();
             continue;
         }
@@ -145,10 +149,10 @@ QCoro::Task<> DriveUploader::_pump() {
             if (next->light) fs::remove(next->path, ignored);
             if (next->isEdited() && next->source && id) {
                 editedIds_.insert(*next->source, *id);
-                _saveIds("drive.editedIds", editedIds_);
+                _saveIds(kEditedIds, editedIds_);
             } else if (!next->isEdited() && id) {
                 originalIds_.insert(key, *id);
-                _saveIds("drive.originalIds", originalIds_);
+                _saveIds(kOriginalIds, originalIds_);
             }
             doneKeys_.insert(key);
             _saveDone();

@@ -26,17 +26,15 @@ QByteArray page(int status, const char* reason, const QString& text) {
 LoopbackReply::LoopbackReply(QString state, QObject* parent) : QObject(parent), state_(std::move(state)) {
     if (!server_.listen(QHostAddress::LocalHost, 0))
         throw std::runtime_error(server_.errorString().toStdString());
+    redirectUri_ = QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort());
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
-            socket->setParent(this);
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { _serve(socket); });
+            // Each connection outlives the wait until its page has gone out.
+            socket->setParent(nullptr);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { _serve(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
-}
-
-QString LoopbackReply::redirectUri() const {
-    return QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort());
 }
 
 void LoopbackReply::_serve(QTcpSocket* socket) {

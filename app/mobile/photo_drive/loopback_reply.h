@@ -25,8 +25,8 @@ public:
     // Listens at once; throws std::runtime_error when no port is free.
     explicit LoopbackReply(QString state, QObject* parent = nullptr);
 
-    // "http://127.0.0.1:<port>/".
-    QString redirectUri() const;
+    // "http://127.0.0.1:<port>/", also once the wait has ended.
+    const QString& redirectUri() const { return redirectUri_; }
     // The page the browser shows for the reply with the state.
     void setPages(QString done, QString failed) {
         donePage_ = std::move(done);
@@ -42,6 +42,7 @@ private:
     void _serve(class QTcpSocket* socket);
 
     QTcpServer server_;
+    QString redirectUri_;
     QString state_;
     QString donePage_;
     QString failedPage_;

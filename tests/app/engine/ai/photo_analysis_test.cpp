@@ -108,7 +108,7 @@ TEST_F(AnalysisTest, ASliverOfAPhotoIsAnalysedWithoutFaces) {
 }
 
 TEST_F(AnalysisTest, RawScoresOfTheSegmenterBecomeProbabilitiesPerCell) {
-    AiModels models(modelsFor({256, 256}));
+    AiModels models(modelsFor({512, 512}));
     // Blue is background, red clothes (the generator's colours), stretched over the grid.
     cv::Mat photo(512, 512, CV_8UC3, cv::Scalar(255, 0, 0));
     photo(cv::Rect(0, 256, 512, 256)).setTo(cv::Scalar(0, 0, 255));

@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "app/l10n/tr.h"
 #include "app/mobile/photo_drive/drive_uploader.h"
 #include "app/services/settings/settings_store.h"
 #include "app/support/secret_store.h"
@@ -70,7 +69,10 @@ inline std::string bytesOf(std::size_t size, unsigned seed) {
 // The uploader against the fake Drive, on a settings file of the test's own that a restart
 // reads again, with a clock and retry timer that move only when the test says.
 class DriveFixture : public testing::Test {
-protected:
+public:
+    // The texts the tests compare are the English ones.
+    DriveFixture() { l10n::setVietnamese(false); }
+
     DriveUploader::Options options() {
         DriveUploader::Options options;
         const QString base = qtext(fake.base());
@@ -111,12 +113,6 @@ protected:
     }
 
     void queue(const fs::path& file) { testsupport::waitForTask(uploader->enqueue(file)); }
-
-    // Until nothing is being sent and nothing sendable waits.
-    bool idle(std::chrono::milliseconds timeout = 20s) {
-        return waitUntil([this] { return !uploader->current() && (uploader->queue().isEmpty() || time.hasPendingTask()); },
-                         timeout);
-    }
 
     // Until the queue is empty.
     bool drained(std::chrono::milliseconds timeout = 20s) {

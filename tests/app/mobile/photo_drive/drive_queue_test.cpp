@@ -69,6 +69,33 @@ TEST_F(DriveQueueTest, StatesFollowTheQueue) {
     EXPECT_EQ(uploader->queue().size(), 3);
 }
 
+TEST_F(DriveQueueTest, AutomaticUploadTakesWhatTheChoiceSays) {
+    struct Row {
+        bool on;
+        const char* what;
+        bool shots;
+        bool edits;
+    };
+    const Row rows[] = {{false, "both", false, false},
+                        {true, "originals", true, false},
+                        {true, "edited", false, true},
+                        {true, "both", true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + (row.on ? " on" : " off"));
+        settings->setBool("drive.auto", row.on);
+        settings->setString("drive.what", row.what);
+        settings->remove("drive.queue");
+        restart();
+        const fs::path photo = shot("a.jpg");
+        uploader->shotArrived(photo);
+        testsupport::waitForTask(uploader->editedSaved(shot("a-edited.jpg"), "e:a", photo));
+        int originals = 0, edits = 0;
+        for (const QString& text : uploader->queue()) (Entry::parse(text)->isEdited() ? edits : originals)++;
+        EXPECT_EQ(originals, int(row.shots));
+        EXPECT_EQ(edits, int(row.edits));
+    }
+}
+
 TEST_F(DriveQueueTest, WithRoutesAFileNoRouteCoversIsNotQueued) {
     start();
     const fs::path session = testsupport::makeTempDir("session");
@@ -106,6 +133,25 @@ TEST_F(DriveQueueTest, AnOrderWithAPreviewFolderGetsTheLightCopyFirstAndItIsDele
     EXPECT_FALSE(fs::exists(light));
 }
 
+TEST_F(DriveQueueTest, ALightCopyAlreadyQueuedIsNotMadeAgain) {
+    start();
+    uploader->setRoute(folder, orderTarget("pv", "o"));
+    // Two names, one light copy: "o_party.jpg".
+    const fs::path edited = folder / "Party-Edit.JPG";
+    const fs::path plain = folder / "party.jpg";
+    ASSERT_TRUE(cv::imwrite(edited.string(), cv::Mat(100, 150, CV_8UC3, cv::Scalar(0, 0, 255))));
+    ASSERT_TRUE(cv::imwrite(plain.string(), cv::Mat(100, 150, CV_8UC3, cv::Scalar(255, 0, 0))));
+    queue(edited);
+    const fs::path light = LightCopy::destFor(edited, false);
+    ASSERT_EQ(light, LightCopy::destFor(plain, false));
+    const std::string first = testsupport::readBytes(light);
+    queue(plain);
+    EXPECT_EQ(testsupport::readBytes(light), first);
+    QStringList paths;
+    for (const QString& text : uploader->queue()) paths << qtext(Entry::parse(text)->path.filename().string());
+    EXPECT_EQ(paths, QStringList({"o_party.jpg", "Party-Edit.JPG", "party.jpg"}));
+}
+
 TEST_F(DriveQueueTest, ABorrowedAccountRefusedTwiceInARoundRetriesAfterFiveSeconds) {
     start();
     uploader->setRoute(folder, DriveTarget({.id = "x", .name = "Order", .account = "kiosk", .route = "o1"}));
@@ -123,6 +169,17 @@ TEST_F(DriveQueueTest, ABorrowedAccountRefusedTwiceInARoundRetriesAfterFiveSecon
     EXPECT_EQ(kioskForgets, 2);
     time.advance(1ms);
     ASSERT_TRUE(waitUntil([this] { return kioskForgets == 4 && time.hasPendingTask(); }));
+}
+
+TEST_F(DriveQueueTest, TheMessageSpeaksTheInterfacesLanguage) {
+    l10n::setVietnamese(true);
+    start();
+    uploader->setRoute(folder, DriveTarget({.id = "x", .name = "Order", .account = "kiosk", .route = "o1"}));
+    queue(shot("1.jpg"));
+    uploader->setAccount("kiosk", DriveAccount{[]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
+                                               [] {}, {}});
+    ASSERT_TRUE(waitUntil([this] { return time.hasPendingTask(); }));
+    EXPECT_EQ(uploader->lastError(), "Tải lên 1.jpg thất bại: không có quyền truy cập Drive");
 }
 
 TEST_F(DriveQueueTest, ANetworkFailureMarksThePhotoFailedAndRetriesAfterFiveSeconds) {

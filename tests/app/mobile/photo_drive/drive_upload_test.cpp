@@ -53,6 +53,23 @@ TEST_F(DriveUploadTest, AStatusWithoutRangeStartsTheFileAgainFromTheStart) {
     EXPECT_EQ(fake.uploads().at(0).content, testsupport::readBytes(file));
 }
 
+TEST_F(DriveUploadTest, ARangeThatCannotBeReadOrLiesOutsideTheFileStartsAgainFromTheStart) {
+    for (const char* range : {"bytes=0-99999999", "bytes=zero-many", "bytes=0-"}) {
+        SCOPED_TRACE(range);
+        fake.clearLog();
+        const fs::path file = shot(std::string("r") + std::to_string(fake.uploads().size()) + ".jpg", 600 * 1024);
+        fake.inject({.method = "PUT", .pathPrefix = "/upload/", .dropAfter = 300 * 1024});
+        fake.inject({.method = "PUT", .pathPrefix = "/upload/", .status = 308, .headers = {{"Range", range}}});
+        queue(file);
+        ASSERT_TRUE(drained());
+        const auto sent = puts();
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_EQ(sent[2].contentRange, "");
+        EXPECT_EQ(sent[2].bodySize, 600u * 1024);
+        EXPECT_EQ(fake.uploads().back().content, testsupport::readBytes(file));
+    }
+}
+
 TEST_F(DriveUploadTest, FiveDropsFailTheUploadAndTheNextRoundResumesTheSession) {
     const fs::path file = shot("a.jpg", 2 * MiB);
     fake.inject({.method = "PUT", .pathPrefix = "/upload/", .times = 5, .dropAfter = 300 * 1024});
