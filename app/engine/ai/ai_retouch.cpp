@@ -103,7 +103,13 @@ cv::Mat AiRetouch::_fastBlur(const cv::Mat& image, double fraction) {
 }
 
 cv::Mat AiRetouch::_blend(const cv::Mat& base, const cv::Mat& target, const cv::Mat& mask, double amount) {
-    return inBands(base.size(), base.type(), [&](cv::Range rows, cv::Mat& result, engine::BandScratch& scratch) {
+    cv::Mat result = base.clone();
+    _blendInto(result, target, mask, amount);
+    return result;
+}
+
+void AiRetouch::_blendInto(cv::Mat& base, const cv::Mat& target, const cv::Mat& mask, double amount) {
+    engine::forEachBand(base, [&](cv::Range rows, engine::BandScratch& scratch) {
         const int n = rows.size();
         cv::Mat weight = mask.rowRange(rows);
         if (amount != 1) {
@@ -115,9 +121,10 @@ cv::Mat AiRetouch::_blend(const cv::Mat& base, const cv::Mat& target, const cv::
         const std::array<cv::Mat, 3> planes = {weight, weight, weight};
         cv::merge(planes.data(), planes.size(), weight3);
         cv::Mat change = scratch.rows(2, CV_32FC3, n);
-        cv::subtract(target.rowRange(rows), base.rowRange(rows), change);
+        cv::Mat band = base.rowRange(rows);
+        cv::subtract(target.rowRange(rows), band, change);
         cv::multiply(change, weight3, change, 1);
-        cv::add(base.rowRange(rows), change, result);
+        cv::add(band, change, band);
     });
 }
 
@@ -164,14 +171,14 @@ void AiRetouch::_brightenEyes(cv::Mat& c, const Adjustments& adjustments, const 
     const double amount = adjustments.fields().eyeBrighten;
     const cv::Mat eyes = _eyeMask(analysis.faces(), c.cols, c.rows);
     const cv::Mat brighter = retouch::converted(c, CV_32F, 1 + 0.22 * amount, -8 * amount);
-    c = _blend(c, brighter, eyes, 0.85);
+    _blendInto(c, brighter, eyes, 0.85);
 }
 
 void AiRetouch::_background(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis) {
     const AdjustmentFields& f = adjustments.fields();
     const cv::Mat m = analysis.mask(kBackground, c.cols, c.rows, kBackgroundFeather);
-    if (f.bgBlur > 0) c = _blend(c, _fastBlur(c, 0.03 * f.bgBlur + 0.004), m, 1);
-    if (f.bgLight != 0) c = _blend(c, retouch::converted(c, CV_32F, 1 + 0.6 * f.bgLight), m, 1);
+    if (f.bgBlur > 0) _blendInto(c, _fastBlur(c, 0.03 * f.bgBlur + 0.004), m, 1);
+    if (f.bgLight != 0) _blendInto(c, retouch::converted(c, CV_32F, 1 + 0.6 * f.bgLight), m, 1);
     if (f.bgSaturation != 0) {
         const double s = f.bgSaturation;
         const cv::Mat grey = inBands(c.size(), c.type(), [&](cv::Range rows, cv::Mat& target, engine::BandScratch& scratch) {
@@ -180,12 +187,12 @@ void AiRetouch::_background(cv::Mat& c, const Adjustments& adjustments, const Ph
             cv::cvtColor(plane, target, cv::COLOR_GRAY2BGR);
         });
         // Pushed away from grey by s, or mixed toward it by -s.
-        if (s >= 0) c = _blend(c, retouch::weighted(c, 1 + s, grey, -s), m, 1);
-        else c = _blend(c, grey, m, -s);
+        if (s >= 0) _blendInto(c, retouch::weighted(c, 1 + s, grey, -s), m, 1);
+        else _blendInto(c, grey, m, -s);
     }
     if (f.bgColor != 0) {
         const cv::Mat plate(c.size(), CV_32FC3,
                             cv::Scalar(f.bgColor & 0xFF, (f.bgColor >> 8) & 0xFF, (f.bgColor >> 16) & 0xFF));
-        c = _blend(c, plate, m, 1);
+        _blendInto(c, plate, m, 1);
     }
 }

@@ -34,6 +34,9 @@ private:
     static cv::Mat _fastBlur(const cv::Mat& image, double fraction);
     // base + (target - base) x mask x amount, on CV_32FC3 images and a CV_32F mask.
     static cv::Mat _blend(const cv::Mat& base, const cv::Mat& target, const cv::Mat& mask, double amount);
+    // The same blend written over `base`, band by band: the stages' C = _blend(C, ...) without
+    // a new full-size image (whose pages the system would fault in afresh each time).
+    static void _blendInto(cv::Mat& base, const cv::Mat& target, const cv::Mat& mask, double amount);
     // The feathered wrinkle and eye-bag ovals of every face at width x height (CV_32F), each at
     // its amount; none without faces or without any of those amounts.
     static std::optional<cv::Mat> _faceRegions(const std::vector<Face>& faces, const Adjustments& adjustments,

@@ -122,7 +122,7 @@ void AiRetouch::_smoothSkin(cv::Mat& c, const cv::Mat& image, const Adjustments&
     const AdjustmentFields& f = adjustments.fields();
     const cv::Mat mask = analysis.mask(kSkin, c.cols, c.rows);
     const cv::Mat smooth = _smoothSurface(image, f.skinSmooth, clamp01(f.textureKeep));
-    c = _blend(c, smooth, mask, 0.9 * clamp01(f.skinSmooth));
+    _blendInto(c, smooth, mask, 0.9 * clamp01(f.skinSmooth));
 }
 
 void AiRetouch::_evenToneAndShine(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis) {
@@ -132,7 +132,7 @@ void AiRetouch::_evenToneAndShine(cv::Mat& c, const Adjustments& adjustments, co
     if (f.evenTone > 0) {
         // The band between the two blurs holds blotches and redness; texture and shading stay.
         const cv::Mat blotches = retouch::difference(_gauss(c, 0.012 * longest), _gauss(c, 0.05 * longest));
-        c = _blend(c, retouch::weighted(c, 1, blotches, -0.75), mask, clamp01(f.evenTone));
+        _blendInto(c, retouch::weighted(c, 1, blotches, -0.75), mask, clamp01(f.evenTone));
     }
     if (f.shine > 0) {
         const cv::Mat around = _gauss(c, 0.008 * longest);
@@ -149,7 +149,7 @@ void AiRetouch::_evenToneAndShine(cv::Mat& c, const Adjustments& adjustments, co
             cv::min(grey, 1, grey);
             cv::multiply(mask.rowRange(rows), grey, target);
         });
-        c = _blend(c, retouch::weighted(c, 1, shine, -1.2), weight, clamp01(f.shine));
+        _blendInto(c, retouch::weighted(c, 1, shine, -1.2), weight, clamp01(f.shine));
     }
 }
 
@@ -158,38 +158,38 @@ void AiRetouch::_faceRegionStage(cv::Mat& c, const cv::Mat& image, const Adjustm
     const std::optional<cv::Mat> regions = _faceRegions(analysis.faces(), adjustments, c.cols, c.rows);
     if (!regions) return;
     const cv::Mat skin = analysis.mask(kFaceSkin, c.cols, c.rows);
-    c = _blend(c, _smoothSurface(image, 1, 0.2), retouch::product(*regions, skin), 1);
+    _blendInto(c, _smoothSurface(image, 1, 0.2), retouch::product(*regions, skin), 1);
     const double eyeBags = adjustments.fields().eyeBags;
     if (eyeBags <= 0) return;
     // The eye bags alone, at the same weights: smoothed above, now lifted too.
     const std::optional<cv::Mat> bags = _faceRegions(analysis.faces(), Adjustments({.eyeBags = eyeBags}), c.cols, c.rows);
-    c = _blend(c, retouch::converted(c, CV_32F, 1.04, 3), retouch::product(*bags, skin), 1);
+    _blendInto(c, retouch::converted(c, CV_32F, 1.04, 3), retouch::product(*bags, skin), 1);
 }
 
 void AiRetouch::_clothWrinkles(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
                                const PhotoAnalysis& analysis) {
     const cv::Mat mask = analysis.mask(kClothes, c.cols, c.rows);
     const cv::Mat flat = _flattened(_smoothSurface(image, 1, 0.15), 0.8);
-    c = _blend(c, flat, mask, clamp01(adjustments.fields().clothWrinkle));
+    _blendInto(c, flat, mask, clamp01(adjustments.fields().clothWrinkle));
 }
 
 void AiRetouch::_lines(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
                        const PhotoAnalysis& analysis) {
     const std::optional<cv::Mat> regions = RetouchExtra::lineRegions(analysis.faces(), adjustments, c.cols, c.rows, false);
     if (!regions) return;
-    c = _blend(c, _smoothSurface(image, 1, 0.15), *regions, 1);
+    _blendInto(c, _smoothSurface(image, 1, 0.15), *regions, 1);
 }
 
 void AiRetouch::_cleanBackground(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
                                  const PhotoAnalysis& analysis) {
     const cv::Mat mask = analysis.mask(kBackground, c.cols, c.rows, kBackgroundFeather);
     const cv::Mat clean = _flattened(_smoothSurface(image, 1, 0), 0.9);
-    c = _blend(c, clean, mask, clamp01(adjustments.fields().bgClean));
+    _blendInto(c, clean, mask, clamp01(adjustments.fields().bgClean));
 }
 
 void AiRetouch::_smoothClothes(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
                                const PhotoAnalysis& analysis) {
     const double amount = adjustments.fields().clothSmooth;
     const cv::Mat mask = analysis.mask(kClothes, c.cols, c.rows);
-    c = _blend(c, _smoothSurface(image, amount, 0.25), mask, clamp01(amount));
+    _blendInto(c, _smoothSurface(image, amount, 0.25), mask, clamp01(amount));
 }
