@@ -67,6 +67,36 @@ std::string text(const Json& object, std::string_view key, std::string fallback)
     return value->get<std::string>();
 }
 
+std::optional<std::string> optionalText(const Json& object, std::string_view key) {
+    if (!present(object, key)) return std::nullopt;
+    return text(object, key);
+}
+
+std::string requiredText(const Json& object, std::string_view key) {
+    if (!present(object, key)) throw JsonTypeError("\"" + std::string(key) + "\" is missing");
+    return text(object, key);
+}
+
+std::vector<std::string> texts(const Json& object, std::string_view key) {
+    const Json* value = present(object, key);
+    if (!value) return {};
+    if (!value->is_array()) wrongType(key, "an array");
+    std::vector<std::string> result;
+    result.reserve(value->size());
+    for (const Json& element : *value) {
+        if (!element.is_string()) wrongType(key, "an array of texts");
+        result.push_back(element.get<std::string>());
+    }
+    return result;
+}
+
+bool boolean(const Json& object, std::string_view key, bool fallback) {
+    const Json* value = present(object, key);
+    if (!value) return fallback;
+    if (!value->is_boolean()) wrongType(key, "true or false");
+    return value->get<bool>();
+}
+
 bool flag(const Json& object, std::string_view key) {
     const Json* value = present(object, key);
     return value && value->is_boolean() && value->get<bool>();
@@ -76,6 +106,12 @@ const Json* object(const Json& container, std::string_view key) {
     const Json* value = present(container, key);
     if (value && !value->is_object()) wrongType(key, "an object");
     return value;
+}
+
+const Json& objectOrEmpty(const Json& container, std::string_view key) {
+    static const Json empty = Json::object();
+    const Json* value = object(container, key);
+    return value ? *value : empty;
 }
 
 }  // namespace jsonread

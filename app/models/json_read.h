@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -30,9 +31,19 @@ std::int64_t integer(const Json& object, std::string_view key, std::int64_t fall
 // An array whose elements are all numbers, taken as reals.
 std::vector<double> reals(const Json& object, std::string_view key);
 std::string text(const Json& object, std::string_view key, std::string fallback = {});
+// A text, or absent when the member is missing or null.
+std::optional<std::string> optionalText(const Json& object, std::string_view key);
+// A text that must be there.
+std::string requiredText(const Json& object, std::string_view key);
+// An array whose elements are all texts.
+std::vector<std::string> texts(const Json& object, std::string_view key);
+// A true or false; anything else present is a type error.
+bool boolean(const Json& object, std::string_view key, bool fallback);
 // True only for the JSON value true; never a type error.
 bool flag(const Json& object, std::string_view key);
 // The member, which must be an object; nullptr when missing or null.
 const Json* object(const Json& object, std::string_view key);
+// The member, which must be an object; an empty object when missing or null.
+const Json& objectOrEmpty(const Json& object, std::string_view key);
 
 }  // namespace jsonread

@@ -35,7 +35,8 @@ QString textOf(const fs::path& path) { return QString::fromStdString(path.string
 }  // namespace
 
 AppController::AppController(channels::BinaryMessenger& messenger, TimerFactory makeTimer)
-    : makeTimer_(std::move(makeTimer)),
+    : messenger_(messenger),
+      makeTimer_(std::move(makeTimer)),
       camera_(messenger, makeTimer_()),
       library_(),
       presets_(),
@@ -55,6 +56,14 @@ std::unique_ptr<SingleShotScheduler> AppController::qtTimer() { return std::make
 Shutter& AppController::shutter() {
     if (!shutter_) shutter_ = std::make_unique<Shutter>(camera_, tetherSettings_, makeTimer_());
     return *shutter_;
+}
+
+OnlineOrders& AppController::online() {
+    if (!online_) {
+        machineId_ = std::make_unique<MachineId>(messenger_);
+        online_ = std::make_unique<OnlineOrders>(kiosk_, *machineId_);
+    }
+    return *online_;
 }
 
 QCoro::Task<> AppController::init() {

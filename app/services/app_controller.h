@@ -19,6 +19,7 @@
 #include "app/models/photo.h"
 #include "app/models/quality_issue.h"
 #include "app/services/booth/kiosk_settings.h"
+#include "app/services/booth/online_orders.h"
 #include "app/services/camera/camera_service.h"
 #include "app/services/camera/shutter.h"
 #include "app/services/camera/tether_settings.h"
@@ -31,6 +32,7 @@
 #include "app/services/output/slot_frame_store.h"
 #include "app/services/quality_filter.h"
 #include "app/services/settings/appearance.h"
+#include "app/services/settings/machine_id.h"
 #include "app/support/single_shot_scheduler.h"
 #include "channels/binary_messenger.h"
 
@@ -68,6 +70,8 @@ public:
     PrintService& print() { return print_; }
     SlotFrameStore& slotFrames() { return slotFrames_; }
     DriveUploader& drive() { return drive_; }
+    // The studio server client, made at its first use with the kiosk settings.
+    OnlineOrders& online();
 
     // Loads the services, opens the working folder (or the documents folder's "Orvela" when
     // the file system refuses it) and starts the camera into it. Called once, at start.
@@ -147,6 +151,7 @@ private:
     Library::AddOptions _nextEffect(const Photo* previous) const;
     void _completeCapture(std::optional<std::filesystem::path> path);
 
+    channels::BinaryMessenger& messenger_;
     TimerFactory makeTimer_;
     // Expires with the controller: the shot intake and the operations it awaits, resumed by
     // a worker's answer after the controller ended, drop the answer.
@@ -166,6 +171,9 @@ private:
     PrintService print_;
     SlotFrameStore slotFrames_;
     DriveUploader drive_;
+    // First use, together: the host's machine identifier goes with the studio's requests.
+    std::unique_ptr<MachineId> machineId_;
+    std::unique_ptr<OnlineOrders> online_;
 
     // The sample shot awaited, and the name of the file that completed the last one.
     std::shared_ptr<CaptureWaiter> _capture;

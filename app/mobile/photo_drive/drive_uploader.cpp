@@ -14,13 +14,6 @@
 #include "app/support/name_hash.h"
 #include "app/support/secret_store.h"
 
-#ifndef ORVELA_GOOGLE_CLIENT_ID
-#define ORVELA_GOOGLE_CLIENT_ID ""
-#endif
-#ifndef ORVELA_GOOGLE_CLIENT_SECRET
-#define ORVELA_GOOGLE_CLIENT_SECRET ""
-#endif
-
 namespace fs = std::filesystem;
 using drive::Entry;
 

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
@@ -11,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "tests/app/support/certificates.h"
 #include "tests/app/support/file_helpers.h"
 #include "qt_task.h"
 #include "test_environment.h"
@@ -20,47 +20,7 @@ using namespace testsupport;
 
 namespace {
 
-QString text(const fs::path& path) { return QString::fromStdString(path.string()); }
-
-// Certificates made with the openssl command in a folder of their own.
-class Certificates {
-public:
-    struct Issued {
-        fs::path certificate;
-        fs::path key;
-    };
-
-    Issued root(const QString& name) {
-        openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                 "-keyout", name + ".key", "-out", name + ".pem", "-days", "2", "-subj", "/CN=" + name,
-                 "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
-        return {folder_ / (name + ".pem").toStdString(), folder_ / (name + ".key").toStdString()};
-    }
-
-    // A server certificate for 127.0.0.1, signed by `issuer`.
-    Issued server(const QString& name, const Issued& issuer) {
-        openssl({"req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                 name + ".key", "-out", name + ".csr", "-subj", "/CN=127.0.0.1"});
-        writeBytes(folder_ / (name + ".ext").toStdString(),
-                   "basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n");
-        openssl({"x509", "-req", "-in", name + ".csr", "-CA", text(issuer.certificate), "-CAkey", text(issuer.key),
-                 "-CAcreateserial", "-out", name + ".pem", "-days", "2", "-extfile", name + ".ext"});
-        return {folder_ / (name + ".pem").toStdString(), folder_ / (name + ".key").toStdString()};
-    }
-
-    const fs::path& folder() const { return folder_; }
-
-private:
-    void openssl(const QStringList& arguments) {
-        QProcess process;
-        process.setWorkingDirectory(text(folder_));
-        process.start("openssl", arguments);
-        ASSERT_TRUE(process.waitForFinished(30000));
-        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    }
-
-    fs::path folder_ = makeTempDir("certs");
-};
+QString text(const fs::path& path) { return Certificates::text(path); }
 
 // An HTTPS server on 127.0.0.1 that answers every request with "reached".
 class TlsServer {

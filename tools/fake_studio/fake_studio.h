@@ -1,0 +1,157 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+// A studio server of our own on 127.0.0.1 (any free port), over plain HTTP or TLS, for the
+// booth's tests: every endpoint of the studio server's kiosk interface, answered from its
+// own state (orders by PIN, a phone shutter, frames with their PNGs, events, a Drive token
+// and folders, the kiosk's account, a device link), every request recorded as it arrived,
+// and faults per endpoint. Thread-safe: the server answers on threads of its own.
+namespace fakestudio {
+
+using Json = nlohmann::json;
+
+struct Request {
+    std::string method;
+    // The request target as sent, percent-escapes and query included.
+    std::string target;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body{};
+
+    // The value of the header `name` (any case), when sent.
+    std::optional<std::string> header(const std::string& name) const;
+};
+
+// How one endpoint misbehaves. With a status, that status and `body` replace the endpoint's
+// own answer; the delays and drops apply to whatever is answered.
+struct Fault {
+    enum class Drop { none, beforeAnswer, midBody };
+
+    int status = 0;
+    std::string body{};
+    std::string contentType = "application/json";
+    // With a 3xx status: where it sends the client.
+    std::string location{};
+    // A body of this many bytes (a JSON object padded with blanks) in place of the answer's.
+    std::size_t hugeBody = 0;
+    std::chrono::milliseconds beforeHeaders{0};
+    std::chrono::milliseconds beforeBody{0};
+    std::chrono::milliseconds betweenBytes{0};
+    Drop drop = Drop::none;
+    // How many requests it affects; -1 for every one.
+    int times = -1;
+};
+
+// An order the studio booked: what the lookup shows, and what the redeem gives.
+struct Order {
+    std::string pin;
+    Json preview;
+    // Holds "id".
+    Json order;
+};
+
+class FakeStudio {
+public:
+    struct Options {
+        // Serve TLS with this certificate and key (PEM files); plain HTTP when empty.
+        std::string certificate;
+        std::string key;
+        // The kiosk key the signed endpoints accept.
+        std::string kioskKey = "kiosk-7.3f9c2a";
+    };
+
+    // A booked order (PIN "246810", id "ord-1"), two frames with their PNGs and an account.
+    FakeStudio();
+    explicit FakeStudio(Options options);
+    ~FakeStudio();
+    FakeStudio(const FakeStudio&) = delete;
+    FakeStudio& operator=(const FakeStudio&) = delete;
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>" or "https://127.0.0.1:<port>".
+    std::string origin() const;
+    // The API base a kiosk is given: origin() + "/api".
+    std::string apiBase() const { return origin() + "/api"; }
+    const std::string& kioskKey() const { return options_.kioskKey; }
+
+    void addOrder(Order order);
+    // The guest's phone presses the shutter of the order; a held shutter request answers.
+    void press(const std::string& orderId);
+    // The order takes no more presses.
+    void closeShutter(const std::string& orderId);
+    // Replaces the frames of GET /api/kiosk/frames.
+    void setFrames(Json frames);
+    // Serves `bytes` at `path` (GET, unsigned), such as a frame's picture.
+    void serveFile(const std::string& path, std::string bytes, std::string contentType = "image/png");
+    // Polls of the device link that answer "pending" before the one that approves.
+    void setPendingPolls(int polls);
+    // The key the approved device link gives.
+    static constexpr const char* linkedKioskKey = "kiosk-9.b41d07";
+
+    // `endpoint` is the method and pattern as listed by endpoints(), such as
+    // "POST /kiosk/orders/<id>/finish", or "*" for every request.
+    void setFault(const std::string& endpoint, Fault fault);
+    static std::vector<std::string> endpoints();
+
+    std::vector<Request> requests() const;
+    void clearRequests();
+    // The PNG served for the built-in frame picture.
+    static std::string framePng();
+
+private:
+    struct Route;
+    struct Reply {
+        int status = 200;
+        std::string body;
+        std::string contentType = "application/json";
+        std::string location;
+    };
+
+    void _handle(const httplib::Request& request, httplib::Response& response);
+    Reply _answer(const std::string& endpoint, const std::map<std::string, std::string>& query,
+                  const std::vector<std::string>& ids, const Json& body);
+    std::optional<Fault> _takeFault(const std::string& endpoint);
+    void _send(const httplib::Request& request, httplib::Response& response, Reply reply, const Fault& fault);
+    Reply _shutter(const std::string& orderId, const std::map<std::string, std::string>& query);
+
+    Options options_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+
+    mutable std::mutex mutex_;
+    std::condition_variable pressed_;
+    bool stopping_ = false;
+    std::vector<Request> requests_;
+    std::map<std::string, Fault> faults_;
+    struct OrderState {
+        Order booked;
+        bool redeemed = false;
+        long presses = 0;
+        bool open = true;
+    };
+    std::vector<OrderState> orders_;
+    Json frames_;
+    std::map<std::string, std::pair<std::string, std::string>> files_;
+    int events_ = 0;
+    int pendingPolls_ = 2;
+};
+
+}  // namespace fakestudio
