@@ -50,8 +50,9 @@ protected:
         painter.end();
         const fs::path file = folder.parent_path() / "frame.png";
         frame.save(QString::fromStdString(file.string()));
-        return SlotFrame({.id = "f1", .width = 1200, .height = 1800, .slotRects = {QRectF(100, 100, 1000, 1200)},
-                          .source = local ? SlotFrameSource::local : SlotFrameSource::studio,
+        return SlotFrame({.id = "f1", .name = "Frame", .category = "Other", .width = 1200, .height = 1800,
+                          .slotRects = {QRectF(100, 100, 1000, 1200)}, .tilts = {},
+                          .source = local ? SlotFrameSource::local : SlotFrameSource::studio, .imageUrl = std::nullopt,
                           .path = local ? std::optional<QString>(QString::fromStdString(file.string())) : std::nullopt});
     }
 
@@ -151,7 +152,7 @@ TEST_F(SheetTest, AStoppedPrinterOrAFailingDriveStillGivesTheSheet) {
     SettingsStore::instance().setString("print.printerUrl", testsupport::kStoppedPrinter);
     clock.at = clock.at.addDays(1);
     startWith(true, "both", true);
-    fake.inject({.pathPrefix = "/", .times = 1000, .status = 503});
+    fake.inject({.method = "", .pathPrefix = "/", .times = 1000, .status = 503});
     const fs::path sheet = waitForTask(strip());
     EXPECT_TRUE(fs::exists(sheet));
     EXPECT_TRUE(queued(sheet, "strip:" + QString::fromStdString(sheet.filename().string())))

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/engine/engine_worker_pool.h"
+#include "app/services/booth/booth.h"
 #include "controller_output_fixture.h"
 #include "test_models.h"
 #include "tests/app/services/output/output_files.h"
@@ -153,7 +154,9 @@ TEST_F(UploadTest, UploadPhotoFollowsTheChoiceAndMakesAMissingCopy) {
         ASSERT_TRUE(drained());
         EXPECT_EQ(bool(onceOnDrive(photo->path())), c.shot);
         ASSERT_EQ(photo->exportedPath().has_value(), c.copy);
-        if (c.copy) EXPECT_TRUE(onceOnDrive(photo->exportedPath()->toStdString()));
+        if (c.copy) {
+            EXPECT_TRUE(onceOnDrive(photo->exportedPath()->toStdString()));
+        }
     }
 }
 
@@ -203,7 +206,7 @@ TEST_F(UploadTest, WhatDriveDidNotTakeStaysQueuedAndGoesOnceAfterARestart) {
     startWith("originals");
     const PhotoPtr a = judged("a.jpg");
     const PhotoPtr b = judged("b.jpg");
-    fake.inject({.pathPrefix = "/upload", .times = 1000, .status = 503});
+    fake.inject({.method = "", .pathPrefix = "/upload", .times = 1000, .status = 503});
     waitForTask(controller->uploadAllNow());
     ASSERT_TRUE(passTimeUntil([&] { return controller->drive().lastError().has_value(); }));
     EXPECT_TRUE(queued(a->path()) && queued(b->path()));
@@ -218,6 +221,27 @@ TEST_F(UploadTest, WhatDriveDidNotTakeStaysQueuedAndGoesOnceAfterARestart) {
     ASSERT_TRUE(drained());
     EXPECT_TRUE(onceOnDrive(folder / "a.jpg"));
     EXPECT_TRUE(onceOnDrive(folder / "b.jpg"));
+}
+
+// A finished booth session sends its photos on its own, into the session's Drive folder.
+TEST_F(UploadTest, AFinishedBoothSessionSendsItsPhotosToItsDriveFolder) {
+    startWith("originals");
+    Booth& booth = controller->booth();
+    const BoothSession session = waitForTask(booth.start(QStringLiteral("Guest")));
+    ASSERT_TRUE(session.driveFolderId) << (booth.error() ? booth.error()->toStdString() : "");
+    cv::imwrite((session.folder / "a.jpg").string(), cv::Mat(120, 160, CV_8UC3, cv::Scalar(10, 200, 90)));
+    const PhotoPtr photo = library().add(session.folder / "a.jpg", {.select = false});
+    library().setQuality(*photo, {.issues = std::vector<QualityIssue>{}});
+
+    waitForTask(booth.finish());
+    ASSERT_TRUE(drained());
+    ASSERT_TRUE(onceOnDrive(photo->path()));
+    const fake_drive::File sent = onDrive("a.jpg").front();
+    // In the session's folder, or in a folder of it.
+    std::vector<std::string> above = sent.parents;
+    if (!above.empty())
+        if (const auto parent = fake.file(above.front())) above.insert(above.end(), parent->parents.begin(), parent->parents.end());
+    EXPECT_NE(std::find(above.begin(), above.end(), session.driveFolderId->toStdString()), above.end());
 }
 
 }  // namespace
