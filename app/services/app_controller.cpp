@@ -47,6 +47,7 @@ AppController::AppController(channels::BinaryMessenger& messenger, Options optio
       camera_(messenger, makeTimer_()),
       library_(),
       presets_(),
+      updates_(),
       exportService_(),
       colorRefs_(),
       tetherSettings_(),
