@@ -341,6 +341,11 @@ void FakeDrive::inject(Fault fault) {
     faults_.push_back(std::move(fault));
 }
 
+void FakeDrive::clearFaults() {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+}
+
 bool FakeDrive::holding() const {
     std::lock_guard lock(mutex_);
     return holdsBegun_ > releasedUpTo_;
