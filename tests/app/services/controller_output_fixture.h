@@ -13,6 +13,7 @@
 #include "app/mobile/photo_drive/drive_entry.h"
 #include "app/support/secret_store.h"
 #include "tests/app/support/file_helpers.h"
+#include "tests/app/support/memory_secrets.h"
 
 // A clock that stays where the test puts it.
 class StandingClock final : public Clock {
@@ -21,23 +22,7 @@ public:
     QDateTime at = QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9));
 };
 
-// A keyring that is always there.
-class MemoryKeyring final : public SecretStore {
-public:
-    QCoro::Task<Read> read(QString key) override {
-        const auto found = secrets.find(key);
-        co_return Read{found == secrets.end() ? std::nullopt : std::optional<QString>(found->second), true};
-    }
-    QCoro::Task<bool> write(QString key, QString secret) override {
-        secrets[key] = secret;
-        co_return true;
-    }
-    QCoro::Task<> remove(QString key) override {
-        secrets.erase(key);
-        co_return;
-    }
-    std::map<QString, QString> secrets;
-};
+using testsupport::MemorySecrets;
 
 // The real controller with its real services: Drive is the fake on 127.0.0.1 with the studio
 // signed in, printing goes through the host's print channel to the test's CUPS server, and
@@ -109,6 +94,6 @@ protected:
     }
 
     fake_drive::FakeDrive fake;
-    MemoryKeyring keyring;
+    MemorySecrets keyring;
     StandingClock clock;
 };

@@ -19,6 +19,7 @@
 #include "test_environment.h"
 #include "tests/app/support/file_helpers.h"
 #include "tests/app/support/manual_time.h"
+#include "tests/app/support/memory_secrets.h"
 #include "tests/app/support/print_qstring.h"
 
 namespace drive_test {
@@ -26,23 +27,7 @@ namespace drive_test {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A keyring that is always there, for the tests that are not about the keyring.
-class MemorySecrets final : public SecretStore {
-public:
-    QCoro::Task<Read> read(QString key) override {
-        const auto found = secrets.find(key);
-        co_return Read{found == secrets.end() ? std::nullopt : std::optional<QString>(found->second), true};
-    }
-    QCoro::Task<bool> write(QString key, QString secret) override {
-        secrets[key] = secret;
-        co_return true;
-    }
-    QCoro::Task<> remove(QString key) override {
-        secrets.erase(key);
-        co_return;
-    }
-    std::map<QString, QString> secrets;
-};
+using testsupport::MemorySecrets;
 
 inline QString qtext(const std::string& text) { return QString::fromStdString(text); }
 

@@ -11,6 +11,7 @@
 #include "fake_drive.h"
 #include "tests/app/services/controller_fixture.h"
 #include "tests/app/support/file_helpers.h"
+#include "tests/app/support/memory_secrets.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -19,23 +20,7 @@ namespace {
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
-// A keyring that is always there.
-class MemorySecrets final : public SecretStore {
-public:
-    QCoro::Task<Read> read(QString key) override {
-        const auto found = secrets.find(key);
-        co_return Read{found == secrets.end() ? std::nullopt : std::optional<QString>(found->second), true};
-    }
-    QCoro::Task<bool> write(QString key, QString secret) override {
-        secrets[key] = secret;
-        co_return true;
-    }
-    QCoro::Task<> remove(QString key) override {
-        secrets.erase(key);
-        co_return;
-    }
-    std::map<QString, QString> secrets;
-};
+using testsupport::MemorySecrets;
 
 // A clock the test sets and moves.
 class StepClock final : public Clock {
