@@ -42,6 +42,8 @@ private:
     JobPayload _run(const AnalyzeJob& job);
     JobPayload _run(const QualityJob& job);
     JobPayload _run(const AutoFrameJob& job);
+    JobPayload _run(const IdPhotoJob& job);
+    JobPayload _run(const EraseJob& job);
 
     // What renders of this worker take from it. No analysis provider yet: portrait edits
     // render without retouch until the retouch exists.
