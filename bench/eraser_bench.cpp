@@ -69,20 +69,19 @@ void Floor(benchmark::State& state) {
     }
 }
 
-// The stroke across 24 MP, erased once: the milliseconds of each step of each square.
-void printAcross() {
-    const cv::Mat photo = randomPhoto({6000, 4000});
+// The strokes erased once: the milliseconds of each step of each square.
+void printSplit(const char* what, const cv::Mat& photo, const std::vector<EraseStroke>& strokes) {
     using Clock = std::chrono::steady_clock;
     std::vector<std::pair<cv::Rect, std::vector<std::pair<std::string, double>>>> squares;
     Clock::time_point last = Clock::now();
     const Clock::time_point start = last;
-    SmartEraser::erase(photo, kAcross, models(), [&](std::string_view step, const cv::Rect& square) {
+    SmartEraser::erase(photo, strokes, models(), [&](std::string_view step, const cv::Rect& square) {
         const Clock::time_point now = Clock::now();
         if (squares.empty() || squares.back().first != square) squares.push_back({square, {}});
         squares.back().second.emplace_back(std::string(step), std::chrono::duration<double, std::milli>(now - last).count());
         last = now;
     });
-    std::printf("\nstroke across 6000 x 4000: %.1f ms in all\n",
+    std::printf("\n%s: %.1f ms in all\n", what,
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     for (const auto& [square, steps] : squares) {
         std::printf("  square %d x %d at (%d, %d):", square.width, square.height, square.x, square.y);
@@ -108,7 +107,8 @@ int main(int argc, char** argv) {
     std::printf("\n");
     printRatio(recorder, "erase of one 512 square / forward + one copy", "EraseTile/real_time", "Floor/real_time",
                "at most 2x");
-    printAcross();
+    printSplit("one 512 square on 2048 x 1536", tilePhoto(), kTileStroke);
+    printSplit("stroke across 6000 x 4000", randomPhoto({6000, 4000}), kAcross);
     benchmark::Shutdown();
     return 0;
 }

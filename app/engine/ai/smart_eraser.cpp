@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -77,7 +79,8 @@ void eraseSquare(cv::Mat& result, const cv::Mat& mask, const cv::Rect& square, A
     const auto step = [&](std::string_view name) {
         if (onStep) onStep(name, square);
     };
-    const cv::Mat photoCrop = result(square), maskCrop = mask(square);
+    cv::Mat photoCrop = result(square);
+    const cv::Mat maskCrop = mask(square);
     const int S = square.width;
     const cv::Size network(kNetworkSide, kNetworkSide);
     // 5.
@@ -102,41 +105,50 @@ void eraseSquare(cv::Mat& result, const cv::Mat& mask, const cv::Rect& square, A
     // 7.
     cv::Mat filled;
     {
-        // The answer is contiguous: three planes of floats, red, green, blue.
+        // The answer is contiguous: three planes of floats, red, green, blue. Each plane is
+        // rounded to 8 bits before the merge, as the merged image's conversion would round it.
         float* planes = output.ptr<float>();
         const int plane = kNetworkSide * kNetworkSide;
-        cv::Mat red(network, CV_32F, planes), green(network, CV_32F, planes + plane),
-            blue(network, CV_32F, planes + 2 * plane);
-        cv::Mat merged, small;
-        cv::merge(std::vector<cv::Mat>{blue, green, red}, merged);
+        std::vector<cv::Mat> bgr(3);
+        for (int c = 0; c < 3; ++c) cv::Mat(network, CV_32F, planes + (2 - c) * plane).convertTo(bgr[c], CV_8U);
         output.release();
-        merged.convertTo(small, CV_8UC3);
+        cv::Mat small;
+        cv::merge(bgr, small);
         cv::resize(small, filled, {S, S}, 0, 0, cv::INTER_CUBIC);
     }
     step("resize back");
-    // 8.
-    cv::Mat weight3;
+    // 8. The blur of the unpainted rest is 0, so only the painted pixels and the kernel's reach
+    // around them are blurred, from a float copy that holds what the kernel reads there (the
+    // crop's own pixels, reflected at its edges as for the whole crop).
+    const double sigma = std::max(1.0, S / 256.0);
+    const int kernel = 2 * int(std::ceil(3 * sigma)) + 1;
+    const cv::Point half(kernel / 2, kernel / 2);
+    const cv::Size grow(kernel - 1, kernel - 1);
+    const cv::Rect whole(0, 0, S, S);
+    const cv::Rect reach = (cv::boundingRect(maskCrop) - half + grow) & whole;
+    if (reach.empty()) return;
+    cv::Mat weight;
     {
-        const double sigma = std::max(1.0, S / 256.0);
-        const int kernel = 2 * int(std::ceil(3 * sigma)) + 1;
-        cv::Mat weight;
-        maskCrop.convertTo(weight, CV_32F, 1 / 255.0);
-        cv::GaussianBlur(weight, weight, {kernel, kernel}, sigma);
-        cv::merge(std::vector<cv::Mat>{weight, weight, weight}, weight3);
+        const cv::Rect read = (reach - half + grow) & whole;
+        cv::Mat painted;
+        maskCrop(read).convertTo(painted, CV_32F, 1 / 255.0);
+        cv::GaussianBlur(painted(reach - read.tl()), weight, {kernel, kernel}, sigma);
     }
     step("blur");
-    // 9.
-    {
-        cv::Mat kept, network32;
-        photoCrop.convertTo(kept, CV_32FC3);
-        filled.convertTo(network32, CV_32FC3);
-        filled.release();
-        cv::subtract(network32, kept, network32);
-        cv::multiply(network32, weight3, network32);
-        cv::add(kept, network32, kept);
-        // 10.
-        kept.convertTo(result(square), CV_8UC3);
-    }
+    // 9., 10.: P + (N - P) x K in floats, rounded and saturated to 8 bits, in place; a weight
+    // of 0 keeps the pixel exactly.
+    cv::parallel_for_(cv::Range(0, reach.height), [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            std::uint8_t* kept = photoCrop.ptr<std::uint8_t>(reach.y + y) + 3 * reach.x;
+            const std::uint8_t* fill = filled.ptr<std::uint8_t>(reach.y + y) + 3 * reach.x;
+            const float* k = weight.ptr<float>(y);
+            for (int x = 0; x < reach.width; ++x) {
+                if (k[x] == 0) continue;
+                for (int c = 3 * x; c < 3 * x + 3; ++c)
+                    kept[c] = cv::saturate_cast<std::uint8_t>(float(kept[c]) + (float(fill[c]) - float(kept[c])) * k[x]);
+            }
+        }
+    });
     step("blend");
 }
 
