@@ -78,7 +78,8 @@ void printSplit(const char* what, const cv::Mat& photo, const std::vector<EraseS
     SmartEraser::erase(photo, strokes, models(), [&](std::string_view step, const cv::Rect& square) {
         const Clock::time_point now = Clock::now();
         if (squares.empty() || squares.back().first != square) squares.push_back({square, {}});
-        squares.back().second.emplace_back(std::string(step), std::chrono::duration<double, std::milli>(now - last).count());
+        squares.back().second.emplace_back(std::string(step),
+                                           std::chrono::duration<double, std::milli>(now - last).count());
         last = now;
     });
     std::printf("\n%s: %.1f ms in all\n", what,

@@ -145,7 +145,8 @@ void eraseSquare(cv::Mat& result, const cv::Mat& mask, const cv::Rect& square, A
             for (int x = 0; x < reach.width; ++x) {
                 if (k[x] == 0) continue;
                 for (int c = 3 * x; c < 3 * x + 3; ++c)
-                    kept[c] = cv::saturate_cast<std::uint8_t>(float(kept[c]) + (float(fill[c]) - float(kept[c])) * k[x]);
+                    kept[c] = cv::saturate_cast<std::uint8_t>(float(kept[c]) +
+                                                              (float(fill[c]) - float(kept[c])) * k[x]);
             }
         }
     });

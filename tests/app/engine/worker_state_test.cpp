@@ -108,7 +108,8 @@ TEST_F(WorkerStateTest, WithoutAModelsFolderTheAiJobsFailAndTheQualityCheckJudge
     const fs::path idPhoto = photos / "id.jpg";
     for (const EngineJob& job : {EngineJob(AnalyzeJob{photo.string()}),
                                  EngineJob(AutoFrameJob{photo.string(), {}, FrameStyle::id3x4}),
-                                 EngineJob(IdPhotoJob{.path = photo.string(), .adjustments = {}, .outPath = idPhoto.string()}),
+                                 EngineJob(IdPhotoJob{
+                                     .path = photo.string(), .adjustments = {}, .outPath = idPhoto.string()}),
                                  EngineJob(EraseJob{photo.string(), {kClick}})}) {
         try {
             state.handle(job);

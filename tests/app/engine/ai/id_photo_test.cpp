@@ -32,7 +32,8 @@ const IdPhotoSpec& specNamed(const std::string& name) {
 constexpr double kFaceX = 0.4, kFaceY = 0.3, kFaceW = 0.2, kFaceH = 0.2;
 
 Face theFace() {
-    return Face(kFaceX, kFaceY, kFaceW, kFaceH, {{{0.46, 0.38}, {0.54, 0.38}, {0.5, 0.42}, {0.47, 0.46}, {0.53, 0.46}}});
+    return Face(kFaceX, kFaceY, kFaceW, kFaceH,
+                {{{0.46, 0.38}, {0.54, 0.38}, {0.5, 0.42}, {0.47, 0.46}, {0.53, 0.46}}});
 }
 
 // Every cell of the photo is the person (`person`) or the background.
@@ -158,7 +159,8 @@ TEST_F(IdPhotoTest, WithoutTurningTheCrownSitsOnTheTopMarginAndTheFaceOnTheMiddl
 }
 
 TEST_F(IdPhotoTest, TheBackgroundTakesTheColourInOpenCvsChannelOrder) {
-    const cv::Mat out = decode(IdPhoto::render(portrait, analysisOf(false), IdPhotoSpec::all().front(), 0xFF4A90D9, 1, 0));
+    const cv::Mat out =
+        decode(IdPhoto::render(portrait, analysisOf(false), IdPhotoSpec::all().front(), 0xFF4A90D9, 1, 0));
     const cv::Scalar mean = cv::mean(out);
     EXPECT_NEAR(mean[0], 0xD9, 1.5);
     EXPECT_NEAR(mean[1], 0x90, 1.5);

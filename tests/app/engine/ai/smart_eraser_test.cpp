@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
@@ -39,6 +40,50 @@ double weightAt(const cv::Mat& erased, int x, int y) {
 
 EraseStroke line(double x0, double y0, double x1, double y1, double radius) {
     return {{{x0, y0}, {x1, y1}}, radius};
+}
+
+// The eraser's steps for one square done whole-crop, one OpenCV call each: the painted mask
+// drawn as the brush paints it, the network's planes merged as floats, the whole crop's
+// weight blurred and merged into three channels, the blend in float images.
+cv::Mat literalErase(const cv::Mat& image, const EraseStroke& stroke, const cv::Rect& square, AiModels& models) {
+    const int r = std::max(2, int(std::lround(stroke.radius * std::max(image.cols, image.rows) * 1.15)));
+    cv::Mat mask = cv::Mat::zeros(image.size(), CV_8UC1);
+    std::vector<cv::Point> points;
+    for (const auto& p : stroke.points)
+        points.emplace_back(int(std::lround(p.x * image.cols)), int(std::lround(p.y * image.rows)));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        cv::circle(mask, points[i], r, 255, cv::FILLED, cv::LINE_8);
+        if (i > 0) cv::line(mask, points[i - 1], points[i], 255, 2 * r, cv::LINE_8);
+    }
+    const int S = square.width;
+    cv::Mat crop, maskCrop;
+    cv::resize(image(square), crop, {512, 512}, 0, 0, cv::INTER_AREA);
+    cv::resize(mask(square), maskCrop, {512, 512}, 0, 0, cv::INTER_NEAREST);
+    cv::threshold(maskCrop, maskCrop, 0, 255, cv::THRESH_BINARY_INV);
+    models.inpainter().setInput(cv::dnn::blobFromImage(crop, 1.0, {}, {}, true, false, CV_8U), "image");
+    models.inpainter().setInput(cv::dnn::blobFromImage(maskCrop, 1.0, {}, {}, false, false, CV_8U), "mask");
+    cv::Mat output = models.inpainter().forward();
+    float* planes = output.ptr<float>();
+    cv::Mat merged, network, filled;
+    cv::merge(std::vector<cv::Mat>{cv::Mat(512, 512, CV_32F, planes + 2 * 512 * 512),
+                                   cv::Mat(512, 512, CV_32F, planes + 512 * 512), cv::Mat(512, 512, CV_32F, planes)},
+              merged);
+    merged.convertTo(network, CV_8UC3);
+    cv::resize(network, filled, {S, S}, 0, 0, cv::INTER_CUBIC);
+    const double sigma = std::max(1.0, S / 256.0);
+    const int kernel = 2 * int(std::ceil(3 * sigma)) + 1;
+    cv::Mat weight, weight3, kept, fill, blended;
+    mask(square).convertTo(weight, CV_32F, 1 / 255.0);
+    cv::GaussianBlur(weight, weight, {kernel, kernel}, sigma);
+    cv::merge(std::vector<cv::Mat>{weight, weight, weight}, weight3);
+    image(square).convertTo(kept, CV_32FC3);
+    filled.convertTo(fill, CV_32FC3);
+    cv::subtract(fill, kept, fill);
+    cv::multiply(fill, weight3, fill);
+    cv::add(kept, fill, kept);
+    cv::Mat result = image.clone();
+    kept.convertTo(result(square), CV_8UC3);
+    return result;
 }
 
 class SmartEraserTest : public ::testing::Test {
@@ -169,6 +214,16 @@ TEST_F(SmartEraserTest, AStrokeAcrossThePhotoIsErasedFromEndToEndInOverlappingSq
                 ++unfilled;
         }
     EXPECT_EQ(unfilled, 0);
+}
+
+TEST_F(SmartEraserTest, TheEraseIsTheWholeCropsBlendEvenAtTheImagesEdge) {
+    // From the left edge: the crop sits in the corner and the blur reflects at its edges.
+    const cv::Mat photo = noise({600, 500});
+    const EraseStroke stroke = line(0.0, 0.1, 0.3, 0.1, 0.02);
+    const cv::Mat erased = erase(photo, {stroke});
+    ASSERT_EQ(squares.size(), 1u);
+    EXPECT_EQ(squares[0], cv::Rect(0, 0, 458, 458));
+    EXPECT_LE(cv::norm(erased, literalErase(photo, stroke, squares[0], models), cv::NORM_INF), 1);
 }
 
 TEST_F(SmartEraserTest, ADamagedInpainterFailsTheErase) {
