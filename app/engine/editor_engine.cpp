@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <opencv2/core.hpp>
 
+#include "app/engine/ai/ai_retouch.h"
+#include "app/engine/ai/photo_analysis.h"
 #include "app/engine/ai/smart_color.h"
 #include "app/engine/finish.h"
 #include "app/engine/liquify_field.h"
@@ -24,9 +26,15 @@ void report(const EditorEngine::StageCallback& onStage, std::string_view stage) 
 // contrast, curves and white balance act on its output; the colour match follows every
 // colour edit and the finish comes last, so no later colour operation alters the grain.
 cv::Mat EditorEngine::apply(cv::Mat image, const Adjustments& adjustments,
-                            const PhotoAnalysis* /*analysis*/, const LiquifyField* liquify,
+                            const PhotoAnalysis* analysis, const LiquifyField* liquify,
                             const StageCallback& onStage, LookCache* looks) {
     const AdjustmentFields& f = adjustments.fields();
+
+    // On the photo as decoded, whose faces the analysis found; only the picked people.
+    if (analysis && adjustments.hasAi()) {
+        image = AiRetouch::apply(std::move(image), adjustments, analysis->only(f.faces));
+        report(onStage, "ai retouch");
+    }
 
     // On the photo as decoded: the field is relative to the uncropped, unturned photo.
     if (liquify && !liquify->isEmpty()) {

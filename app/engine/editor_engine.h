@@ -36,7 +36,7 @@ class EditorEngine {
 public:
     EditorEngine() = delete;
 
-    // Called with a stage's name ("geometry", "look", "tone and colour", "colour style",
+    // Called with a stage's name ("ai retouch", "geometry", "look", "tone and colour", "colour style",
     // "finish") right after that stage.
     using StageCallback = std::function<void(std::string_view stage)>;
     // A value of one band's shifts, such as its saturation in percent.
@@ -47,8 +47,9 @@ public:
     // write into its pixels, and the default edit returns that very image. Stages that would
     // change nothing are skipped without allocating. A look file that is missing renders
     // without the look; one that cannot be read or parsed throws its loader's message.
-    // `liquify` warps the photo first unless it is empty; `apply` never loads a field itself.
-    // `analysis` (portrait retouch) is not used yet. Looks come from `looks` when given.
+    // With `analysis` a recipe with portrait edits is retouched first, on the faces it picked;
+    // `liquify` then warps the photo unless it is empty; `apply` never loads a field itself.
+    // Looks come from `looks` when given.
     static cv::Mat apply(cv::Mat image, const Adjustments& adjustments,
                          const PhotoAnalysis* analysis = nullptr,
                          const LiquifyField* liquify = nullptr, const StageCallback& onStage = {},
@@ -114,6 +115,10 @@ private:
                                  const WorkerTools& tools, const LiquifyField* liquify);
     // Face-shape edits, which move pixels: they cannot be carried from a smaller copy.
     static bool _movesPixels(const Adjustments& adjustments);
+    // The portrait retouch of a photo above 12 megapixels computed on a 12-megapixel copy and
+    // its change carried back to `image` as a difference; `image` is changed in place.
+    static cv::Mat _retouchFromSmallerCopy(cv::Mat image, const Adjustments& adjustments,
+                                           const PhotoAnalysis& analysis);
 
     // Turns, mirrors, lens, perspective, straightening, then the crop frame or crop ratio.
     static cv::Mat _geometry(cv::Mat image, const Adjustments& adjustments);

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
+#include "app/engine/ai/ai_retouch.h"
+#include "app/engine/ai/photo_analysis.h"
 #include "app/engine/cv_io.h"
 #include "app/engine/editor_engine.h"
 #include "app/engine/liquify_field.h"
@@ -22,6 +25,8 @@ namespace {
 
 // Photos above this many pixels never get their portrait retouch at full size.
 constexpr double kRetouchPixels = 12'000'000;
+// The difference of a retouch is carried back in bands of this many rows.
+constexpr int kDeltaRows = 256;
 constexpr int kPreviewHalfFrom = 601;
 constexpr int kPreviewHighQualityFrom = 2000;
 
@@ -155,10 +160,17 @@ void EditorEngine::exportFile(const std::string& path, const Adjustments& adjust
         trace("ai analysis");
     }
     const double pixels = double(image.cols) * image.rows;
-    if (analysis && pixels > kRetouchPixels && _movesPixels(adjustments)) {
-        // Face-shape edits cannot be carried from a smaller copy: the photo itself shrinks.
-        image = shrunkBy(std::move(image), std::sqrt(kRetouchPixels / pixels));
-        trace("shrunk to " + size(image) + " (face shape edits)");
+    if (analysis && pixels > kRetouchPixels) {
+        if (_movesPixels(adjustments)) {
+            // Face-shape edits cannot be carried from a smaller copy: the photo itself shrinks.
+            image = shrunkBy(std::move(image), std::sqrt(kRetouchPixels / pixels));
+            trace("shrunk to " + size(image) + " (face shape edits)");
+        } else {
+            image = _retouchFromSmallerCopy(std::move(image), adjustments, *analysis);
+            trace("ai retouch (via " + engine::mb(std::uint64_t(36'000'000)) + " copy)");
+            // Retouched already: the pipeline must not do it again.
+            analysis.reset();
+        }
     }
 
     const EditorEngine::StageCallback onStage =
@@ -180,4 +192,30 @@ void EditorEngine::exportFile(const std::string& path, const Adjustments& adjust
         throw std::runtime_error(
             l10n::tr("Could not write {path}", {{"path", QString::fromStdString(outPath)}}).toStdString());
     }
+}
+
+cv::Mat EditorEngine::_retouchFromSmallerCopy(cv::Mat image, const Adjustments& adjustments,
+                                              const PhotoAnalysis& analysis) {
+    cv::Mat delta;
+    {
+        const cv::Mat small = shrunkBy(image, std::sqrt(kRetouchPixels / (double(image.cols) * image.rows)));
+        cv::Mat before, after;
+        small.convertTo(before, CV_16SC3);
+        AiRetouch::apply(small, adjustments, analysis.only(adjustments.fields().faces)).convertTo(after, CV_16SC3);
+        if (after.size() != before.size()) return image;
+        cv::subtract(after, before, delta);
+    }
+    cv::resize(delta, delta, image.size(), 0, 0, cv::INTER_LINEAR);
+    const int bands = (image.rows + kDeltaRows - 1) / kDeltaRows;
+    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+        for (int band = range.start; band < range.end; ++band) {
+            const cv::Range rows(band * kDeltaRows, std::min(image.rows, (band + 1) * kDeltaRows));
+            cv::Mat wide;
+            image.rowRange(rows).convertTo(wide, CV_16SC3);
+            cv::add(wide, delta.rowRange(rows), wide);
+            cv::Mat target = image.rowRange(rows);
+            wide.convertTo(target, CV_8UC3);
+        }
+    });
+    return image;
 }

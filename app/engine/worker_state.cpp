@@ -81,7 +81,10 @@ cv::Mat WorkerState::_readHalf(const std::string& path) {
     return EditorEngine::read(path, cv::IMREAD_COLOR);
 }
 
-WorkerTools WorkerState::_tools() { return {.ai = {}, .looks = &looks_}; }
+WorkerTools WorkerState::_tools() {
+    return {.ai = [this](const std::string& path, const cv::Mat& image) { return analysisFor(path, image); },
+            .looks = &looks_};
+}
 
 JobPayload WorkerState::_run(const PreviewJob& job) {
     return EditorEngine::renderPreview(job.path, job.adjustments, job.size, job.liquify.get(), _tools());
@@ -107,7 +110,9 @@ JobPayload WorkerState::_run(const EditedStatsJob& job) {
     cv::Mat image = EditorEngine::read(job.path, cv::IMREAD_REDUCED_COLOR_4);
     const Adjustments withoutMatch =
         job.adjustments.copyWith({.matchStats = std::vector<double>{}, .matchStrength = 0.0});
-    const cv::Mat edited = EditorEngine::apply(std::move(image), withoutMatch, nullptr, nullptr, {}, &looks_);
+    std::shared_ptr<const PhotoAnalysis> analysis;
+    if (job.adjustments.hasAi()) analysis = analysisFor(job.path, image);
+    const cv::Mat edited = EditorEngine::apply(std::move(image), withoutMatch, analysis.get(), nullptr, {}, &looks_);
     return SmartColor::labStats(edited);
 }
 

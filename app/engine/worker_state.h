@@ -45,8 +45,7 @@ private:
     JobPayload _run(const IdPhotoJob& job);
     JobPayload _run(const EraseJob& job);
 
-    // What renders of this worker take from it. No analysis provider yet: portrait edits
-    // render without retouch until the retouch exists.
+    // What renders of this worker take from it: its analyses and its looks.
     WorkerTools _tools();
     // The photo at half size, or at full size when half of it is below 1200 pixels on both
     // sides.

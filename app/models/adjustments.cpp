@@ -29,24 +29,6 @@ constexpr std::array<double F::*, 61> kScaledAmounts = {
     &F::skyEnhance,
 };
 
-// Retouch amounts that take effect only above 0.
-constexpr std::array<double F::*, 42> kAiAmountsAboveZero = {
-    &F::skinSmooth,  &F::eyeBrighten, &F::faceSlim,   &F::clothSmooth,     &F::bgBlur,
-    &F::blemish,     &F::shine,       &F::evenTone,   &F::eyeBags,         &F::foreheadWrinkle,
-    &F::eyeWrinkle,  &F::nasolabial,  &F::clothWrinkle, &F::teethWhiten,   &F::eyeWhiten,
-    &F::eyeEnlarge,  &F::redEye,      &F::skinUnify,  &F::skinWhiten,      &F::hairGloss,
-    &F::bgClean,     &F::bgBalance,   &F::clothBlemish, &F::noseSlim,      &F::cheekPlump,
-    &F::smile,       &F::doubleChin,  &F::neckLines,  &F::lipLines,        &F::stubble,
-    &F::tattoo,      &F::lipstick,    &F::blush,      &F::irisBright,      &F::whiteHair,
-    &F::skyEnhance,  &F::catchlight,  &F::eyebrows,   &F::eyeliner,        &F::eyeshadow,
-    &F::contour,     &F::bgBokeh,
-};
-
-// Signed retouch amounts: either direction takes effect.
-constexpr std::array<double F::*, 5> kAiAmountsNonZero = {
-    &F::bgLight, &F::bgSaturation, &F::hairHue, &F::hairSaturation, &F::irisHue,
-};
-
 // A negative amount at strength 0 gives -0.0, which the JSON form writes as such: the look
 // would then count as an edit. A scaled amount of zero is always +0.0.
 double scaledAmount(double amount, double t) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -122,6 +123,30 @@ struct AdjustmentFields {
     std::string lut{};
     double lutAmount = 0.0;
     double clarity = 0.0;
+};
+
+// Retouch amounts that take effect only above 0.
+inline constexpr std::array<double AdjustmentFields::*, 42> kAiAmountsAboveZero = {
+    &AdjustmentFields::skinSmooth, &AdjustmentFields::eyeBrighten, &AdjustmentFields::faceSlim,
+    &AdjustmentFields::clothSmooth, &AdjustmentFields::bgBlur, &AdjustmentFields::blemish,
+    &AdjustmentFields::shine, &AdjustmentFields::evenTone, &AdjustmentFields::eyeBags,
+    &AdjustmentFields::foreheadWrinkle, &AdjustmentFields::eyeWrinkle, &AdjustmentFields::nasolabial,
+    &AdjustmentFields::clothWrinkle, &AdjustmentFields::teethWhiten, &AdjustmentFields::eyeWhiten,
+    &AdjustmentFields::eyeEnlarge, &AdjustmentFields::redEye, &AdjustmentFields::skinUnify,
+    &AdjustmentFields::skinWhiten, &AdjustmentFields::hairGloss, &AdjustmentFields::bgClean,
+    &AdjustmentFields::bgBalance, &AdjustmentFields::clothBlemish, &AdjustmentFields::noseSlim,
+    &AdjustmentFields::cheekPlump, &AdjustmentFields::smile, &AdjustmentFields::doubleChin,
+    &AdjustmentFields::neckLines, &AdjustmentFields::lipLines, &AdjustmentFields::stubble,
+    &AdjustmentFields::tattoo, &AdjustmentFields::lipstick, &AdjustmentFields::blush,
+    &AdjustmentFields::irisBright, &AdjustmentFields::whiteHair, &AdjustmentFields::skyEnhance,
+    &AdjustmentFields::catchlight, &AdjustmentFields::eyebrows, &AdjustmentFields::eyeliner,
+    &AdjustmentFields::eyeshadow, &AdjustmentFields::contour, &AdjustmentFields::bgBokeh,
+};
+
+// Signed retouch amounts: either direction takes effect.
+inline constexpr std::array<double AdjustmentFields::*, 5> kAiAmountsNonZero = {
+    &AdjustmentFields::bgLight, &AdjustmentFields::bgSaturation, &AdjustmentFields::hairHue,
+    &AdjustmentFields::hairSaturation, &AdjustmentFields::irisHue,
 };
 
 // The changes of one copyWith: each given value replaces its field. The two make-up colours

@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const QString kWorkingFolderKey = QStringLiteral("workingFolder");
+const QString kWifiEnabledKey = QStringLiteral("wifiTether.enabled");
 
 // Awaits every task, so that none is left running, then rethrows the first failure.
 QCoro::Task<> awaitAll(std::vector<QCoro::Task<>> tasks) {
@@ -62,6 +63,7 @@ AppController::AppController(channels::BinaryMessenger& messenger, Options optio
       exportService_(),
       colorRefs_(),
       tetherSettings_(),
+      wifiTether_(std::move(options.wifi)),
       qualityFilter_(),
       appearance_(),
       kiosk_(),
@@ -178,6 +180,7 @@ QCoro::Task<> AppController::init() {
 
     // 11.
     QObject::connect(&camera_, &CameraService::shots, &camera_, [this](const QString& path) { _onShot(path); });
+    QObject::connect(&wifiTether_, &WifiTether::shots, &wifiTether_, [this](const QString& path) { _onShot(path); });
 
     // 12.
     auto started = camera_.start(textOf(folder));
@@ -189,6 +192,26 @@ QCoro::Task<> AppController::init() {
 
     // 14. It reports its own failure to start.
     boothScreen().load();
+
+    // 15.
+    if (SettingsStore::instance().getBool(kWifiEnabledKey) == true) _startWifi();
+}
+
+QCoro::Task<> AppController::setWifiTether(bool on) {
+    SettingsStore::instance().setBool(kWifiEnabledKey, on);
+    if (on) {
+        _startWifi();
+        co_return;
+    }
+    auto stopping = wifiTether_.stop();
+    co_await stopping;
+}
+
+void AppController::_startWifi() {
+    wifiTether_.start([this]() -> std::optional<QString> {
+        const std::optional<fs::path> open = library_.folder();
+        return textOf(open.value_or(defaultFolder()));
+    });
 }
 
 QCoro::Task<> AppController::openFolder(fs::path path) {

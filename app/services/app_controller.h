@@ -25,6 +25,7 @@
 #include "app/services/camera/camera_service.h"
 #include "app/services/camera/shutter.h"
 #include "app/services/camera/tether_settings.h"
+#include "app/services/camera/wifi_tether.h"
 #include "app/services/library/library.h"
 #include "app/services/looks/color_ref_store.h"
 #include "app/services/looks/preset.h"
@@ -61,6 +62,8 @@ public:
         DriveUploader::Options drive = DriveUploader::defaultOptions();
         OnlineOrders::Options online = {};
         KioskAccount::Options account = {};
+        // The Wi-Fi tether's network and waits.
+        WifiTether::Options wifi = {};
     };
 
     // Creates the services; nothing is read yet. The messenger must outlive the controller.
@@ -77,6 +80,7 @@ public:
     ExportService& exportService() { return exportService_; }
     ColorRefStore& colorRefs() { return colorRefs_; }
     TetherSettings& tetherSettings() { return tetherSettings_; }
+    WifiTether& wifiTether() { return wifiTether_; }
     QualityFilter& qualityFilter() { return qualityFilter_; }
     Appearance& appearance() { return appearance_; }
     KioskSettings& kiosk() { return kiosk_; }
@@ -103,6 +107,8 @@ public:
     QCoro::Task<> openFolder(std::filesystem::path path);
     // "Pictures/Orvela" in the home folder, or "Pictures/Caprivo" when only that exists.
     static std::filesystem::path defaultFolder();
+    // Remembers whether Wi-Fi tethering is on ("wifiTether.enabled") and starts or stops it.
+    QCoro::Task<> setWifiTether(bool on);
 
     // Fires the camera for a sample shot and moves the photo into `folder` as
     // "sample-<microseconds><ext>"; it never enters the library. None when a shot is under
@@ -165,6 +171,9 @@ private:
     QCoro::Task<std::filesystem::path> _openRoot(std::filesystem::path path);
     // Until no folder is being opened.
     QCoro::Task<> _foldersSettled();
+    // Starts the Wi-Fi tether into the library's folder (the default one while none is open)
+    // and leaves it running.
+    void _startWifi();
 
     // Every file the camera saved: a sample's companions are removed, other files that are
     // no image stay unlisted, images are taken in one at a time in order of arrival.
@@ -197,6 +206,7 @@ private:
     ExportService exportService_;
     ColorRefStore colorRefs_;
     TetherSettings tetherSettings_;
+    WifiTether wifiTether_;
     QualityFilter qualityFilter_;
     Appearance appearance_;
     KioskSettings kiosk_;

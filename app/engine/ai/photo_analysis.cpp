@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "app/engine/ai/ai_models.h"
+#include "app/engine/ai/retouch_filters.h"
 #include "app/l10n/tr.h"
 
 namespace {
@@ -127,10 +128,7 @@ cv::Mat PhotoAnalysis::mask(std::span<const ai::Segment> classes, int width, int
     // 3.
     const double sigma = std::max(width, height) * feather;
     if (sigma < 0.5) return resized;
-    const int kernel = 2 * int(std::ceil(3 * sigma)) + 1;
-    cv::Mat blurred;
-    cv::GaussianBlur(resized, blurred, cv::Size(kernel, kernel), sigma, 0, cv::BORDER_DEFAULT);
-    return blurred;
+    return retouch::boundedGauss(resized, sigma);
 }
 
 std::optional<Face> PhotoAnalysis::mainFace() const {
@@ -140,6 +138,8 @@ std::optional<Face> PhotoAnalysis::mainFace() const {
     if (!largest) return std::nullopt;
     return *largest;
 }
+
+PhotoAnalysis PhotoAnalysis::withFaces(std::vector<Face> faces) const { return {std::move(faces), segments_}; }
 
 PhotoAnalysis PhotoAnalysis::only(std::span<const double> points) const {
     // 1.

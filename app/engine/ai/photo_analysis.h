@@ -68,7 +68,7 @@ public:
     static std::vector<Face> detectFaces(const cv::Mat& image, AiModels& models);
 
     // The summed maps of `classes` at width x height (CV_32F, 0 to about 1), blurred by
-    // `feather` of the longer side (none below half a pixel).
+    // `feather` of the longer side (none below half a pixel) with the retouch's bounded blur.
     cv::Mat mask(std::span<const ai::Segment> classes, int width, int height, double feather = 0.004) const;
     // The analysis narrowed to the faces nearest to the points (x0, y0, x1, y1, ... as
     // fractions): only the chosen people keep their hair, skin and clothes. This same analysis
@@ -76,6 +76,8 @@ public:
     PhotoAnalysis only(std::span<const double> points) const;
     // The largest face, the first of equal ones; none without faces.
     std::optional<Face> mainFace() const;
+    // The same maps with other faces.
+    PhotoAnalysis withFaces(std::vector<Face> faces) const;
 
 private:
     PhotoAnalysis(std::vector<Face> faces, std::shared_ptr<const std::vector<Map>> segments);

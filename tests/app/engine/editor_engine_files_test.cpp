@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/engine/ai/photo_analysis.h"
 #include "app/engine/cv_io.h"
 #include "app/engine/editor_engine.h"
 #include "app/engine/frame_overlay.h"
@@ -17,6 +18,7 @@
 #include "app/l10n/tr.h"
 #include "app/models/adjustments.h"
 #include "tests/app/support/file_helpers.h"
+#include "ai/portrait_fixture.h"
 #include "image_checks.h"
 #include "jpeg_header.h"
 #include "test_environment.h"
@@ -185,12 +187,9 @@ TEST_F(EngineFiles, PortraitEditsWithoutAnalysisAreTracedAndRenderAsTheRestOfThe
     EXPECT_EQ(fileBytes(folder / "portrait.jpg"), fileBytes(folder / "plain.jpg"));
 }
 
-// Stands for a photo's analysis, which the pipeline does not read yet: what counts here is
-// only that the provider gave one.
-const AnalysisProvider someAnalysis = [](const std::string&, const cv::Mat&) {
-    static const int standIn = 0;
-    return std::shared_ptr<const PhotoAnalysis>(reinterpret_cast<const PhotoAnalysis*>(&standIn),
-                                                [](const PhotoAnalysis*) {});
+// The drawn portrait's analysis, for every photo.
+const AnalysisProvider portraitAnalysis = [](const std::string&, const cv::Mat&) {
+    return std::make_shared<const PhotoAnalysis>(portrait::analysis());
 };
 
 TEST_F(EngineFiles, AnAnalysedPhotoAbove12MegapixelsWithFaceShapeEditsShrinksTo12) {
@@ -203,22 +202,48 @@ TEST_F(EngineFiles, AnAnalysedPhotoAbove12MegapixelsWithFaceShapeEditsShrinksTo1
     const std::vector<Case> cases = {
         {Adjustments({.faceSlim = 0.4}),
          {4243, 2828},
-         {"read 6000×4000 · free ?", "ai analysis · free ?", "shrunk to 4243×2828 (face shape edits) · free ?"}},
+         {"read 6000×4000 · free ?", "ai analysis · free ?", "shrunk to 4243×2828 (face shape edits) · free ?",
+          "ai retouch · free ?"}},
         {Adjustments({.doubleChin = 0.2}),
          {4243, 2828},
-         {"read 6000×4000 · free ?", "ai analysis · free ?", "shrunk to 4243×2828 (face shape edits) · free ?"}},
-        {Adjustments({.skinSmooth = 0.4}), {6000, 4000}, {"read 6000×4000 · free ?", "ai analysis · free ?"}},
+         {"read 6000×4000 · free ?", "ai analysis · free ?", "shrunk to 4243×2828 (face shape edits) · free ?",
+          "ai retouch · free ?"}},
+        // Retouched on a 12-megapixel copy, and not again by the pipeline.
+        {Adjustments({.skinSmooth = 0.4}),
+         {6000, 4000},
+         {"read 6000×4000 · free ?", "ai analysis · free ?", "ai retouch (via 34 MB copy) · free ?"}},
     };
     for (const Case& c : cases) {
         const fs::path trace = folder / "export.trace", out = folder / "out.jpg";
         fs::remove(trace);
-        EditorEngine::exportFile(path, c.recipe, out.string(), 0, trace.string(), nullptr, {.ai = someAnalysis});
+        EditorEngine::exportFile(path, c.recipe, out.string(), 0, trace.string(), nullptr, {.ai = portraitAnalysis});
         const auto header = readJpegHeader(fileBytes(out));
         EXPECT_EQ(cv::Size(header.width, header.height), c.exported);
         const auto lines = linesOf(trace);
         EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + long(c.lines.size())), c.lines);
         EXPECT_EQ(lines[c.lines.size()], "geometry · free ?");
     }
+}
+
+// A 24-megapixel portrait smoothed through its 12-megapixel copy keeps its size, and the
+// difference lands only near the skin: every pixel farther than two pixels from the skin
+// mask keeps its bytes (the export is lossless PNG here so that bytes can be compared).
+TEST_F(EngineFiles, ARetouchFromTheSmallerCopyChangesOnlyNearItsMask) {
+    const cv::Mat picture = portrait::picture(6000, 4000);
+    const std::string path = (folder / "IMG_2.png").string();
+    ASSERT_TRUE(engine::writeImage(path, picture, {}));
+    const std::string out = (folder / "out.png").string();
+    EditorEngine::exportFile(path, Adjustments({.skinSmooth = 1}), out, 0, std::nullopt, nullptr,
+                             {.ai = portraitAnalysis});
+    const cv::Mat exported = engine::readImage(out, cv::IMREAD_COLOR);
+    ASSERT_EQ(exported.size(), picture.size());
+    cv::Mat near = portrait::analysis().mask(AiRetouch::kSkin, 6000, 4000) > 0;
+    cv::dilate(near, near, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
+    cv::Mat changed;
+    cv::absdiff(exported, picture, changed);
+    cv::cvtColor(changed, changed, cv::COLOR_BGR2GRAY);
+    EXPECT_GT(cv::countNonZero(changed), 0);
+    EXPECT_EQ(cv::countNonZero(changed & ~near), 0);
 }
 
 TEST_F(EngineFiles, AnExportThatCannotBeWrittenFailsWithItsPath) {

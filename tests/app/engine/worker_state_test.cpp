@@ -101,6 +101,32 @@ TEST_F(WorkerStateTest, TheSummaryListsFacesLeftToRightAndThePeoplesShare) {
     EXPECT_NEAR(summary.people, 0.5, 0.01);
 }
 
+// The segmenter sees the blue photo as background: previews, exports and the edited
+// statistics of a recipe with background light are lit through the worker's analysis, and
+// without models they render as the rest of the recipe.
+TEST_F(WorkerStateTest, RendersTakeTheirPortraitAnalysisFromTheWorker) {
+    const fs::path photo = paint("back.png", cv::Scalar(120, 60, 30), {320, 240});
+    const Adjustments lit({.bgLight = 0.5});
+    WorkerState analysed(models.string());
+    WorkerState plain(std::nullopt);
+    const auto preview = [&](WorkerState& state, const Adjustments& recipe) {
+        const auto bytes = std::get<std::vector<std::uint8_t>>(state.handle(PreviewJob{photo.string(), recipe, 320, {}}));
+        return cv::mean(cv::imdecode(bytes, cv::IMREAD_COLOR))[0];
+    };
+    EXPECT_GT(preview(analysed, lit), preview(analysed, Adjustments()) + 20);
+    EXPECT_NEAR(preview(plain, lit), preview(plain, Adjustments()), 1);
+
+    const fs::path out = photos / "out.png";
+    analysed.handle(ExportJob{photo.string(), lit, out.string(), {}, 0, std::nullopt});
+    EXPECT_GT(cv::mean(engine::readImage(out.string(), cv::IMREAD_COLOR))[0], 120 * 1.2);
+
+    const auto stats = [&](WorkerState& state, const Adjustments& recipe) {
+        return std::get<std::vector<double>>(state.handle(EditedStatsJob{photo.string(), recipe}));
+    };
+    EXPECT_NE(stats(analysed, lit), stats(analysed, Adjustments()));
+    EXPECT_EQ(stats(plain, lit), stats(plain, Adjustments()));
+}
+
 TEST_F(WorkerStateTest, WithoutAModelsFolderTheAiJobsFailAndTheQualityCheckJudgesTheWholeFrame) {
     WorkerState state(std::nullopt);
     const fs::path photo = paint("grey.png", cv::Scalar::all(128));

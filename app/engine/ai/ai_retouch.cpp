@@ -1,0 +1,202 @@
+// The retouch's order of stages and its shared operations: blurs, the blend, the face-region
+// and eye masks, eye brightening and the background stage.
+#include "app/engine/ai/ai_retouch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <opencv2/imgproc.hpp>
+
+#include "app/engine/ai/retouch_filters.h"
+#include "app/engine/ai/retouch_inputs.h"
+#include "app/engine/ai/retouch_more.h"
+#include "app/engine/ai/retouch_pixels.h"
+#include "app/models/adjustments.h"
+
+namespace {
+
+using retouch::inBands;
+
+constexpr std::array<ai::Segment, 1> kBackground = {ai::Segment::background};
+constexpr double kBackgroundFeather = 0.006;
+// The background blur is computed on a copy this long at most.
+constexpr double kFastBlurSide = 640;
+
+double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+int sign(double v) { return (v > 0) - (v < 0); }
+
+// Adds one feathered, filled ellipse (centre and radii in fractions of the mask, angle in
+// degrees) at `weight`, on a patch around it, keeping the larger value where ovals meet.
+void oval(cv::Mat& mask, double cx, double cy, double rx, double ry, double weight, double angle = 0) {
+    if (weight <= 0) return;
+    const int width = mask.cols, height = mask.rows;
+    const int a = std::max(1, int(std::lround(rx * width)));
+    const int b = std::max(1, int(std::lround(ry * height)));
+    const double sigma = std::max(1.0, 0.35 * std::min(a, b));
+    const int t = int(std::ceil(3 * sigma));
+    const int u = int(std::lround(cx * width)), v = int(std::lround(cy * height));
+    const long half = long(std::max(a, b)) + t;
+    const int left = int(std::clamp(u - half, 0L, long(width))), right = int(std::clamp(u + half + 1, 0L, long(width)));
+    const int top = int(std::clamp(v - half, 0L, long(height))),
+              bottom = int(std::clamp(v + half + 1, 0L, long(height)));
+    if (left >= right || top >= bottom) return;
+    cv::Mat patch = cv::Mat::zeros(bottom - top, right - left, CV_32F);
+    cv::ellipse(patch, cv::Point(u - left, v - top), cv::Size(a, b), angle, 0, 360, cv::Scalar::all(clamp01(weight)),
+                -1, cv::LINE_8);
+    // Through the bounded blur: a large face's feather would take hundreds of taps.
+    const cv::Mat blurred = retouch::boundedGauss(patch, sigma);
+    cv::Mat region = mask(cv::Range(top, bottom), cv::Range(left, right));
+    cv::max(region, blurred, region);
+}
+
+}  // namespace
+
+cv::Mat AiRetouch::apply(cv::Mat image, const Adjustments& recipe, const PhotoAnalysis& given) {
+    const Adjustments adjustments = retouch::boundedAmounts(recipe);
+    const PhotoAnalysis analysis = retouch::boundedFaces(given);
+    const AdjustmentFields& f = adjustments.fields();
+    const std::vector<Face>& faces = analysis.faces();
+    const bool anyFace = !faces.empty();
+
+    // Phase A, on the 8-bit image.
+    if (f.faceSlim > 0 && anyFace) image = _slimFaces(image, faces, f.faceSlim);
+    if (f.eyeEnlarge > 0 && anyFace) image = RetouchMore::enlargeEyes(image, faces, f.eyeEnlarge);
+    if (f.blemish > 0) image = _removeBlemishes(image, analysis, f.blemish);
+    if (f.clothBlemish > 0) {
+        constexpr std::array<ai::Segment, 1> clothes = {ai::Segment::clothes};
+        image = _removeBlemishes(image, analysis, f.clothBlemish, clothes, false);
+    }
+    if (f.redEye > 0 || f.eyeWhiten > 0 || f.teethWhiten > 0) {
+        image = image.clone();
+        if (f.redEye > 0) RetouchMore::removeRedEye(image, faces, f.redEye);
+        if (f.eyeWhiten > 0) RetouchMore::whitenEyes(image, faces, f.eyeWhiten);
+        if (f.teethWhiten > 0) RetouchMore::whitenTeeth(image, faces, f.teethWhiten);
+    }
+
+    // Phase B, on C.
+    cv::Mat c = retouch::converted(image, CV_32F);
+    if (f.skinSmooth > 0) _smoothSkin(c, image, adjustments, analysis);
+    if (f.evenTone > 0 || f.shine > 0) _evenToneAndShine(c, adjustments, analysis);
+    _faceRegionStage(c, image, adjustments, analysis);
+    if (f.clothWrinkle > 0) _clothWrinkles(c, image, adjustments, analysis);
+    if (anyFace && (f.neckLines > 0 || f.lipLines > 0)) _lines(c, image, adjustments, analysis);
+    if (f.bgClean > 0) _cleanBackground(c, image, adjustments, analysis);
+    if (f.clothSmooth > 0) _smoothClothes(c, image, adjustments, analysis);
+    image.release();
+    if (f.eyeBrighten > 0 && anyFace) _brightenEyes(c, adjustments, analysis);
+    if (f.bgBlur > 0 || f.bgLight != 0 || f.bgSaturation != 0 || f.bgColor != 0) _background(c, adjustments, analysis);
+    return retouch::converted(c, CV_8U);
+}
+
+cv::Mat AiRetouch::_gauss(const cv::Mat& image, double sigma) {
+    return retouch::boundedGauss(image, std::max(sigma, 0.8));
+}
+
+cv::Mat AiRetouch::_fastBlur(const cv::Mat& image, double fraction) {
+    const double c = std::min(1.0, kFastBlurSide / std::max(image.cols, image.rows));
+    cv::Mat small;
+    cv::resize(image, small, retouch::scaledSize(image.size(), c), 0, 0, cv::INTER_AREA);
+    const double sigma = std::max(0.8, fraction * std::max(small.cols, small.rows));
+    small = retouch::gaussianBlur(small, 2 * int(std::ceil(3 * sigma)) + 1, sigma);
+    cv::Mat restored;
+    cv::resize(small, restored, image.size(), 0, 0, cv::INTER_CUBIC);
+    return restored;
+}
+
+cv::Mat AiRetouch::_blend(const cv::Mat& base, const cv::Mat& target, const cv::Mat& mask, double amount) {
+    cv::Mat result = base.clone();
+    _blendInto(result, target, mask, amount);
+    return result;
+}
+
+void AiRetouch::_blendInto(cv::Mat& base, const cv::Mat& target, const cv::Mat& mask, double amount) {
+    engine::forEachBand(base, [&](cv::Range rows, engine::BandScratch& scratch) {
+        const int n = rows.size();
+        cv::Mat weight = mask.rowRange(rows);
+        if (amount != 1) {
+            cv::Mat scaled = scratch.rows(0, CV_32F, n);
+            weight.convertTo(scaled, CV_32F, amount);
+            weight = scaled;
+        }
+        cv::Mat weight3 = scratch.rows(1, CV_32FC3, n);
+        const std::array<cv::Mat, 3> planes = {weight, weight, weight};
+        cv::merge(planes.data(), planes.size(), weight3);
+        cv::Mat change = scratch.rows(2, CV_32FC3, n);
+        cv::Mat band = base.rowRange(rows);
+        cv::subtract(target.rowRange(rows), band, change);
+        cv::multiply(change, weight3, change, 1);
+        cv::add(band, change, band);
+    });
+}
+
+std::optional<cv::Mat> AiRetouch::_faceRegions(const std::vector<Face>& faces, const Adjustments& adjustments,
+                                               int width, int height) {
+    const AdjustmentFields& f = adjustments.fields();
+    if (faces.empty() || (f.eyeBags <= 0 && f.foreheadWrinkle <= 0 && f.eyeWrinkle <= 0 && f.nasolabial <= 0))
+        return std::nullopt;
+    cv::Mat mask = cv::Mat::zeros(height, width, CV_32F);
+    for (const Face& face : faces) {
+        const auto& p = face.landmarks();
+        const double w = face.w(), h = face.h(), middle = face.x() + w / 2;
+        oval(mask, (p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2 - 0.3 * h, 0.3 * w, 0.1 * h, f.foreheadWrinkle);
+        for (const FacePoint& eye : {p[0], p[1]}) {
+            const int s = sign(eye.x - middle);
+            oval(mask, eye.x, eye.y + 0.11 * h, 0.11 * w, 0.045 * h, f.eyeBags);
+            oval(mask, eye.x + 0.17 * w * s, eye.y + 0.01 * h, 0.06 * w, 0.06 * h, f.eyeWrinkle);
+        }
+        const FacePoint nose = p[2];
+        for (const FacePoint& corner : {p[3], p[4]}) {
+            const int s = sign(corner.x - middle);
+            oval(mask, (nose.x + corner.x) / 2 + 0.06 * w * s, (nose.y + corner.y) / 2, 0.05 * w, 0.1 * h, f.nasolabial,
+                 -20.0 * s);
+        }
+    }
+    return mask;
+}
+
+cv::Mat AiRetouch::_eyeMask(const std::vector<Face>& faces, int width, int height) {
+    cv::Mat mask = cv::Mat::zeros(height, width, CV_32F);
+    double largest = 1;
+    for (const Face& face : faces) {
+        const double r = 0.09 * face.w() * width;
+        largest = std::max(largest, r);
+        for (const FacePoint& eye : {face.landmarks()[0], face.landmarks()[1]}) {
+            cv::circle(mask, cv::Point(int(std::lround(eye.x * width)), int(std::lround(eye.y * height))),
+                       int(std::lround(r)), cv::Scalar::all(1), -1, cv::LINE_8);
+        }
+    }
+    return retouch::boundedGauss(mask, 0.35 * largest);
+}
+
+void AiRetouch::_brightenEyes(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis) {
+    const double amount = adjustments.fields().eyeBrighten;
+    const cv::Mat eyes = _eyeMask(analysis.faces(), c.cols, c.rows);
+    const cv::Mat brighter = retouch::converted(c, CV_32F, 1 + 0.22 * amount, -8 * amount);
+    _blendInto(c, brighter, eyes, 0.85);
+}
+
+void AiRetouch::_background(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis) {
+    const AdjustmentFields& f = adjustments.fields();
+    const cv::Mat m = analysis.mask(kBackground, c.cols, c.rows, kBackgroundFeather);
+    if (f.bgBlur > 0) _blendInto(c, _fastBlur(c, 0.03 * f.bgBlur + 0.004), m, 1);
+    if (f.bgLight != 0) _blendInto(c, retouch::converted(c, CV_32F, 1 + 0.6 * f.bgLight), m, 1);
+    if (f.bgSaturation != 0) {
+        const double s = f.bgSaturation;
+        const cv::Mat grey =
+            inBands(c.size(), c.type(), [&](cv::Range rows, cv::Mat& target, engine::BandScratch& scratch) {
+                cv::Mat plane = scratch.rows(0, CV_32F, rows.size());
+                cv::cvtColor(c.rowRange(rows), plane, cv::COLOR_BGR2GRAY);
+                cv::cvtColor(plane, target, cv::COLOR_GRAY2BGR);
+            });
+        // Pushed away from grey by s, or mixed toward it by -s.
+        if (s >= 0)
+            _blendInto(c, retouch::weighted(c, 1 + s, grey, -s), m, 1);
+        else
+            _blendInto(c, grey, m, -s);
+    }
+    if (f.bgColor != 0) {
+        const cv::Mat plate(c.size(), CV_32FC3,
+                            cv::Scalar(f.bgColor & 0xFF, (f.bgColor >> 8) & 0xFF, (f.bgColor >> 16) & 0xFF));
+        _blendInto(c, plate, m, 1);
+    }
+}

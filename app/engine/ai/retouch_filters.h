@@ -1,0 +1,31 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+// The filters of the portrait retouch, each running in row bands on the cores with the same
+// bytes as one call on the whole image, and each bounded in cost.
+namespace retouch {
+
+// The widest kernel a blur may use at full size.
+inline constexpr int kMaxTaps = 61;
+
+// `size` scaled by `factor`, rounded, each side at least one pixel: a sliver of a photo
+// still shrinks.
+cv::Size scaledSize(cv::Size size, double factor);
+
+// GaussianBlur with a k x k kernel and `sigma` (BORDER_DEFAULT).
+cv::Mat gaussianBlur(const cv::Mat& image, int k, double sigma);
+// medianBlur with aperture k (8-bit images).
+cv::Mat medianBlur(const cv::Mat& image, int k);
+
+// A Gaussian of any sigma at bounded cost: with a kernel of 2 ceil(3 sigma) + 1 taps up to
+// kMaxTaps; above, on a copy shrunk by kMaxTaps / taps with INTER_AREA, blurred with kMaxTaps
+// taps and the sigma shrunk alike, enlarged back with INTER_CUBIC.
+cv::Mat boundedGauss(const cv::Mat& image, double sigma);
+
+// inpaint (Telea) of `image` inside `spots` (8-bit, non-zero to fill), computed on the
+// rectangle around them that holds every pixel the fill reads, so the rest of a large photo
+// takes no part; the bytes are those of a fill of the whole image. A new image.
+cv::Mat inpaintAround(const cv::Mat& image, const cv::Mat& spots, double radius);
+
+}  // namespace retouch

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include "app/engine/bands.h"
+
+// Per-pixel arithmetic of the portrait retouch on full-size float images, in row bands on the
+// cores: each band runs OpenCV's own operation on its rows, so the bytes are those of one call
+// on the whole image.
+namespace retouch {
+
+// A new image of `size` and `type` whose rows `fill(rows, target)` writes band by band;
+// `target` is the band's view of the result.
+template <typename Fill>
+cv::Mat inBands(cv::Size size, int type, Fill&& fill) {
+    cv::Mat result(size, type);
+    engine::forEachBand(result, [&](cv::Range rows, engine::BandScratch& scratch) {
+        cv::Mat target = result.rowRange(rows);
+        fill(rows, target, scratch);
+    });
+    return result;
+}
+
+// convertTo of `image` to `depth` (same channels) with alpha and beta.
+cv::Mat converted(const cv::Mat& image, int depth, double alpha = 1, double beta = 0);
+// addWeighted(a, alpha, b, beta, 0).
+cv::Mat weighted(const cv::Mat& a, double alpha, const cv::Mat& b, double beta);
+// subtract(a, b).
+cv::Mat difference(const cv::Mat& a, const cv::Mat& b);
+// multiply(a, b), cell by cell, scale 1.
+cv::Mat product(const cv::Mat& a, const cv::Mat& b);
+
+}  // namespace retouch
