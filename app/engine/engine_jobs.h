@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "app/engine/ai/auto_frame.h"
+#include "app/engine/ai/id_photo_spec.h"
 #include "app/engine/ai/shot_quality.h"
 #include "app/l10n/tr.h"
 #include "app/models/adjustments.h"
+#include "app/models/erase_stroke.h"
 #include "app/models/frame_style.h"
 
 class LiquifyField;
@@ -96,11 +98,33 @@ struct AutoFrameJob {
     FrameStyle style = FrameStyle::id3x4;
 };
 
+// The photo's ID photo (or sheet of copies) written as a JPEG file at outPath; answers
+// outPath. Fails without AI models.
+struct IdPhotoJob {
+    using Result = std::string;
+    std::string path;
+    Adjustments adjustments;
+    IdPhotoSpec spec = IdPhotoSpec::all().front();
+    // 0xAARRGGBB; the alpha is not used.
+    std::uint32_t background = 0xFFFFFFFF;
+    std::string outPath;
+    double angle = 0;
+    int copies = 1;
+};
+
+// The strokes erased from the photo's pixels (its base copy when there is one), saved as its
+// base copy; answers the base copy's path. Fails without AI models.
+struct EraseJob {
+    using Result = std::string;
+    std::string path;
+    std::vector<EraseStroke> strokes;
+};
+
 using EngineJob = std::variant<PreviewJob, ExportJob, LabStatsJob, AutoColorJob, EditedStatsJob, AnalyzeJob,
-                               QualityJob, AutoFrameJob>;
+                               QualityJob, AutoFrameJob, IdPhotoJob, EraseJob>;
 // A job's result; std::monostate for the jobs that answer nothing.
 using JobPayload = std::variant<std::monostate, std::vector<std::uint8_t>, std::vector<double>, Adjustments,
-                                AnalysisSummary, QualityReport, std::optional<CropFrame>>;
+                                AnalysisSummary, QualityReport, std::optional<CropFrame>, std::string>;
 
 // A worker's answer to one job: its result, or the failure's message.
 struct JobReply {

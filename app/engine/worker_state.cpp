@@ -7,10 +7,13 @@
 #include <stdexcept>
 
 #include "app/engine/ai/auto_frame.h"
+#include "app/engine/ai/id_photo.h"
 #include "app/engine/ai/shot_quality.h"
 #include "app/engine/ai/smart_color.h"
+#include "app/engine/ai/smart_eraser.h"
 #include "app/engine/cv_io.h"
 #include "app/l10n/tr.h"
+#include "app/support/atomic_writer.h"
 
 namespace {
 
@@ -22,6 +25,13 @@ long long modifiedMs(const std::string& path) {
 
 constexpr std::array<ai::Segment, 4> kPerson = {ai::Segment::hair, ai::Segment::bodySkin, ai::Segment::faceSkin,
                                                 ai::Segment::clothes};
+
+// Whether the recipe's geometry stage moves the photo's pixels, so that an analysis of the
+// photo as decoded no longer lies over the edited image.
+bool reshapes(const Adjustments& adjustments) {
+    const AdjustmentFields& f = adjustments.fields();
+    return f.angle != 0 || f.perspectiveV != 0 || f.perspectiveH != 0 || f.lensDistortion != 0;
+}
 
 }  // namespace
 
@@ -133,4 +143,40 @@ JobPayload WorkerState::_run(const AutoFrameJob& job) {
     AiModels& ready = _requireModels();
     const cv::Mat image = EditorEngine::orient(_readHalf(job.path), job.adjustments);
     return AutoFrame::frameFor(PhotoAnalysis::detectFaces(image, ready), image.cols, image.rows, job.style);
+}
+
+JobPayload WorkerState::_run(const IdPhotoJob& job) {
+    AiModels& ready = _requireModels();
+    cv::Mat image = EditorEngine::read(job.path, cv::IMREAD_COLOR);
+    const std::shared_ptr<const PhotoAnalysis> analysis = analysisFor(job.path, image);
+    const Adjustments upright = job.adjustments.copyWith(
+        {.crop = CropRatio::original, .rotation = 0, .flipHorizontal = false, .flipVertical = false});
+    const cv::Mat edited = EditorEngine::apply(std::move(image), upright, analysis.get(), nullptr, {}, &looks_);
+    // The head is placed where it is in the edited image: a straightened photo is analysed
+    // anew, for this job only, since its pixels are no longer where the cached analysis saw them.
+    const std::vector<std::uint8_t> bytes =
+        reshapes(upright) ? IdPhoto::render(edited, PhotoAnalysis::analyze(edited, ready), job.spec, job.background,
+                                            job.copies, job.angle)
+                          : IdPhoto::render(edited, *analysis, job.spec, job.background, job.copies, job.angle);
+    if (atomic_writer::write(job.outPath, QByteArrayView(bytes.data(), qsizetype(bytes.size()))))
+        throw std::runtime_error(
+            l10n::tr("Could not write {path}", {{"path", QString::fromStdString(job.outPath)}}).toStdString());
+    return job.outPath;
+}
+
+JobPayload WorkerState::_run(const EraseJob& job) {
+    AiModels& ready = _requireModels();
+    const cv::Mat erased = SmartEraser::erase(EditorEngine::read(job.path, cv::IMREAD_COLOR), job.strokes, ready);
+    const std::string base = EditorEngine::basePathFor(job.path);
+    const bool saved = [&] {
+        try {
+            EditorEngine::createSidecarDir(base);
+        } catch (const std::filesystem::filesystem_error&) {
+            return false;
+        }
+        return engine::writeImage(base, erased, {cv::IMWRITE_PNG_COMPRESSION, 1});
+    }();
+    if (!saved)
+        throw std::runtime_error(l10n::tr("Could not save the erased photo").toStdString());
+    return base;
 }

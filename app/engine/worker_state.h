@@ -42,6 +42,8 @@ private:
     JobPayload _run(const AnalyzeJob& job);
     JobPayload _run(const QualityJob& job);
     JobPayload _run(const AutoFrameJob& job);
+    JobPayload _run(const IdPhotoJob& job);
+    JobPayload _run(const EraseJob& job);
 
     // What renders of this worker take from it: its analyses and its looks.
     WorkerTools _tools();

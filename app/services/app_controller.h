@@ -150,6 +150,14 @@ public:
     // Matches the colours of the photos ticked besides `photo` to its edited colours; answers
     // how many there were (none ticked: 0, nothing computed).
     QCoro::Task<int> matchColorsToThis(PhotoPtr photo);
+    // Writes the photo's ID photo for `spec` to `outPath` (a JPEG; a sheet of up to `copies`
+    // copies from two on), turned by `angle` degrees on `background` (0xAARRGGBB); answers
+    // outPath.
+    QCoro::Task<std::filesystem::path> idPhoto(PhotoPtr photo, IdPhotoSpec spec, std::uint32_t background,
+                                               std::filesystem::path outPath, int copies, double angle);
+    // Erases the strokes from the photo's pixels into its base copy; its renders are then
+    // stale. On failure nothing changes.
+    QCoro::Task<> erase(PhotoPtr photo, std::vector<EraseStroke> strokes);
     // Whether the eraser's base copy of the photo exists.
     bool hasErasing(const Photo& photo) const;
     // Removes the eraser's base copy, when there is one; the photo's renders are stale.

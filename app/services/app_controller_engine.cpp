@@ -59,6 +59,24 @@ QCoro::Task<int> AppController::matchColorsToThis(PhotoPtr photo) {
     co_return static_cast<int>(targets.size());
 }
 
+QCoro::Task<fs::path> AppController::idPhoto(PhotoPtr photo, IdPhotoSpec spec, std::uint32_t background,
+                                             fs::path outPath, int copies, double angle) {
+    auto rendering = _engine().run(IdPhotoJob{.path = photo->path().string(),
+                                              .adjustments = photo->adjustments(),
+                                              .spec = spec,
+                                              .background = background,
+                                              .outPath = outPath.string(),
+                                              .angle = angle,
+                                              .copies = copies});
+    co_return fs::path(co_await rendering);
+}
+
+QCoro::Task<> AppController::erase(PhotoPtr photo, std::vector<EraseStroke> strokes) {
+    auto erasing = _engine().run(EraseJob{photo->path().string(), std::move(strokes)});
+    co_await erasing;
+    library_.sourceChanged(*photo);
+}
+
 bool AppController::hasErasing(const Photo& photo) const {
     std::error_code notThere;
     return fs::exists(EditorEngine::basePathFor(photo.path().string()), notThere);

@@ -21,7 +21,9 @@ simple and known:
       may be inf, for a detector that answers a value that is no number.
 
   inpainter OUT
-      A network of image and mask to image, in the 512 x 512 form.
+      The inpainter's form: "image" (1 x 3 x 512 x 512) and "mask" (1 x 1 x 512 x 512), both
+      uint8, to float planes in red-green-blue order on the 0..255 scale. Pixels the mask keeps
+      (255) pass; painted ones (0) take the fixed colour INPAINT_COLOUR.
 """
 
 import argparse
@@ -141,12 +143,35 @@ def segmenter(weights, bias):
     return helper.make_graph(nodes, "segmenter", [picture], [output], [kernel, offset])
 
 
+INPAINT_COLOUR = (200, 40, 120)  # red, green, blue of every painted pixel
+
+
 def inpainter():
-    picture = helper.make_tensor_value_info("image", TensorProto.FLOAT, [1, 3, 512, 512])
-    mask = helper.make_tensor_value_info("mask", TensorProto.FLOAT, [1, 1, 512, 512])
-    nodes = [helper.make_node("Mul", ["image", "mask"], ["output"])]
+    """out = image * m + C * (1 - m), m = mask / 255, written C + (image - C) * m.
+
+    OpenCV 4.6 imports the uint8 inputs through Cast but cannot broadcast a one-channel mask
+    over three channels in Mul: a 1 x 1 convolution spreads it to three channels first, and
+    two more add and take away the colour."""
+    picture = helper.make_tensor_value_info("image", TensorProto.UINT8, [1, 3, 512, 512])
+    mask = helper.make_tensor_value_info("mask", TensorProto.UINT8, [1, 1, 512, 512])
+    colour = np.array(INPAINT_COLOUR, np.float32)
+    identity = np.eye(3, dtype=np.float32).reshape(3, 3, 1, 1)
+    initializers = [
+        numpy_helper.from_array(np.full((3, 1, 1, 1), 1 / 255, np.float32), "spread"),
+        numpy_helper.from_array(identity, "identity"),
+        numpy_helper.from_array(-colour, "minus_colour"),
+        numpy_helper.from_array(colour, "plus_colour"),
+    ]
+    nodes = [
+        helper.make_node("Cast", ["image"], ["image_f"], to=TensorProto.FLOAT),
+        helper.make_node("Cast", ["mask"], ["mask_f"], to=TensorProto.FLOAT),
+        helper.make_node("Conv", ["mask_f", "spread"], ["kept"], kernel_shape=[1, 1]),
+        helper.make_node("Conv", ["image_f", "identity", "minus_colour"], ["off_colour"], kernel_shape=[1, 1]),
+        helper.make_node("Mul", ["off_colour", "kept"], ["kept_off_colour"]),
+        helper.make_node("Conv", ["kept_off_colour", "identity", "plus_colour"], ["output"], kernel_shape=[1, 1]),
+    ]
     output = helper.make_tensor_value_info("output", TensorProto.FLOAT, [1, 3, 512, 512])
-    return helper.make_graph(nodes, "inpainter", [picture, mask], [output])
+    return helper.make_graph(nodes, "inpainter", [picture, mask], [output], initializers)
 
 
 def numbers(text):

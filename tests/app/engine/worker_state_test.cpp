@@ -10,9 +10,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/engine/ai/id_photo.h"
 #include "app/engine/cv_io.h"
 #include "app/engine/worker_state.h"
 #include "app/l10n/tr.h"
+#include "tests/app/support/file_helpers.h"
 #include "test_environment.h"
 #include "test_models.h"
 
@@ -23,6 +25,8 @@ using namespace std::chrono_literals;
 
 const cv::Scalar kBlue(255, 0, 0);
 const cv::Scalar kRed(0, 0, 255);
+// A click in the middle of the photo.
+const EraseStroke kClick{{{0.5, 0.5}}, 0.02};
 
 class WorkerStateTest : public ::testing::Test {
 protected:
@@ -127,8 +131,12 @@ TEST_F(WorkerStateTest, WithoutAModelsFolderTheAiJobsFailAndTheQualityCheckJudge
     WorkerState state(std::nullopt);
     const fs::path photo = paint("grey.png", cv::Scalar::all(128));
     EXPECT_EQ(state.models(), nullptr);
+    const fs::path idPhoto = photos / "id.jpg";
     for (const EngineJob& job : {EngineJob(AnalyzeJob{photo.string()}),
-                                 EngineJob(AutoFrameJob{photo.string(), {}, FrameStyle::id3x4})}) {
+                                 EngineJob(AutoFrameJob{photo.string(), {}, FrameStyle::id3x4}),
+                                 EngineJob(IdPhotoJob{
+                                     .path = photo.string(), .adjustments = {}, .outPath = idPhoto.string()}),
+                                 EngineJob(EraseJob{photo.string(), {kClick}})}) {
         try {
             state.handle(job);
             ADD_FAILURE() << "answered without models";
@@ -136,6 +144,8 @@ TEST_F(WorkerStateTest, WithoutAModelsFolderTheAiJobsFailAndTheQualityCheckJudge
             EXPECT_STREQ(failure.what(), "AI models are not available");
         }
     }
+    EXPECT_FALSE(fs::exists(idPhoto));
+    EXPECT_FALSE(fs::exists(EditorEngine::basePathFor(photo.string())));
     EXPECT_EQ(std::get<QualityReport>(state.handle(QualityJob{photo.string()})).issues,
               std::vector<QualityIssue>{QualityIssue::blurry});
 }
@@ -151,6 +161,138 @@ TEST_F(WorkerStateTest, ADamagedSegmenterFailsEveryAnalysisWithOpenCvsText) {
         } catch (const cv::Exception& failure) {
             EXPECT_NE(std::string(failure.what()).find("OpenCV"), std::string::npos);
         }
+    }
+}
+
+// A person (red) standing on blue, whose face the detector finds in the 640 x 480 photo.
+class IdPhotoJobTest : public WorkerStateTest {
+protected:
+    static cv::Mat person(int left) {
+        cv::Mat picture(480, 640, CV_8UC3, kBlue);
+        picture(cv::Rect(left, 80, 200, 400)).setTo(kRed);
+        return picture;
+    }
+
+    // What the job must write: the photo edited upright and placed by `analysis`.
+    std::string expected(const cv::Mat& picture, const Adjustments& recipe, const PhotoAnalysis& analysis) {
+        const cv::Mat edited = EditorEngine::apply(picture.clone(), recipe);
+        const std::vector<std::uint8_t> bytes = IdPhoto::render(edited, analysis, spec, 0xFF4A90D9, 1, 0);
+        return {bytes.begin(), bytes.end()};
+    }
+
+    std::string written(WorkerState& state, const Adjustments& recipe) {
+        const fs::path out = photos / "id.jpg";
+        const auto answer = std::get<std::string>(state.handle(
+            IdPhotoJob{.path = photo.string(), .adjustments = recipe, .spec = spec, .background = 0xFF4A90D9,
+                       .outPath = out.string()}));
+        EXPECT_EQ(answer, out.string());
+        return testsupport::readBytes(out);
+    }
+
+    const fs::path faceModels =
+        testmodels::writeModels(testsupport::makeTempDir("face"), {640, 480}, {{270, 100, 100, 120}});
+    AiModels reference{faceModels.string()};
+    const IdPhotoSpec spec = IdPhotoSpec::all().front();
+    const fs::path photo = photos / "portrait.png";
+    const fs::file_time_type then = fs::file_time_type::clock::now() - 1h;
+};
+
+TEST_F(IdPhotoJobTest, APlainRecipeIsPlacedByTheCachedAnalysisAStraightenedOneByItsOwn) {
+    WorkerState state(faceModels.string());
+    // The analysis of the first picture is cached; the file then changes under the same time.
+    ASSERT_TRUE(engine::writeImage(photo.string(), person(220)));
+    fs::last_write_time(photo, then);
+    written(state, {});
+    const PhotoAnalysis cached = PhotoAnalysis::analyze(person(220), reference);
+    const cv::Mat moved = person(300);
+    ASSERT_TRUE(engine::writeImage(photo.string(), moved));
+    fs::last_write_time(photo, then);
+
+    EXPECT_EQ(written(state, {}), expected(moved, {}, cached));
+
+    const Adjustments straightened({.angle = 5});
+    const cv::Mat edited = EditorEngine::apply(moved.clone(), straightened);
+    const std::string own = expected(moved, straightened, PhotoAnalysis::analyze(edited, reference));
+    EXPECT_EQ(written(state, straightened), own);
+    EXPECT_NE(own, expected(moved, straightened, cached)) << "the cached analysis would place it elsewhere";
+}
+
+TEST_F(IdPhotoJobTest, TheRecipesCropTurnAndFlipsAreLeftOut) {
+    WorkerState state(faceModels.string());
+    ASSERT_TRUE(engine::writeImage(photo.string(), person(220)));
+    const Adjustments turned({.crop = CropRatio::r1x1, .rotation = 90, .flipH = true});
+    EXPECT_EQ(written(state, turned), expected(person(220), {}, PhotoAnalysis::analyze(person(220), reference)));
+}
+
+TEST_F(IdPhotoJobTest, FailuresWriteNoFile) {
+    l10n::setVietnamese(false);
+    ASSERT_TRUE(engine::writeImage(photo.string(), person(220)));
+    const fs::path blocker = photos / "blocker";
+    testsupport::writeBytes(blocker, "a file where a folder should be");
+    const fs::path under = blocker / "id.jpg";
+    const auto failure = [&](const fs::path& folder, const fs::path& out) -> std::string {
+        WorkerState state(folder.string());
+        try {
+            state.handle(IdPhotoJob{.path = photo.string(), .adjustments = {}, .spec = spec, .outPath = out.string()});
+        } catch (const std::runtime_error& thrown) {
+            return thrown.what();
+        }
+        return "written";
+    };
+    EXPECT_EQ(failure(faceModels, under), "Could not write " + under.string());
+    // The fixture's detector finds no face.
+    EXPECT_EQ(failure(models, photos / "none.jpg"), "No face found in this photo");
+    EXPECT_FALSE(fs::exists(photos / "none.jpg"));
+}
+
+class EraseJobTest : public WorkerStateTest {
+protected:
+    std::string erase(WorkerState& state, double x) {
+        return std::get<std::string>(state.handle(EraseJob{photo.string(), {{{{x, 0.5}}, 0.01}}}));
+    }
+    // Whether the base copy shows the inpainter's colour at x.
+    bool filledAt(double x) {
+        const cv::Mat base = engine::readImage(EditorEngine::basePathFor(photo.string()), cv::IMREAD_COLOR);
+        return base.at<cv::Vec3b>(base.rows / 2, int(x * base.cols)) == cv::Vec3b(120, 40, 200);
+    }
+
+    const fs::path photo = paint("cable.png", cv::Scalar::all(128), {1600, 1200});
+};
+
+TEST_F(EraseJobTest, ErasingAgainBuildsOnTheBaseCopyAndOverwritesIt) {
+    WorkerState state(models.string());
+    const std::string base = erase(state, 0.25);
+    EXPECT_EQ(base, EditorEngine::basePathFor(photo.string()));
+    EXPECT_TRUE(filledAt(0.25));
+    EXPECT_FALSE(filledAt(0.75));
+    EXPECT_EQ(erase(state, 0.75), base);
+    EXPECT_TRUE(filledAt(0.25)) << "the first erasing is kept";
+    EXPECT_TRUE(filledAt(0.75));
+    EXPECT_EQ(engine::readImage(photo.string(), cv::IMREAD_COLOR).at<cv::Vec3b>(600, 400), cv::Vec3b::all(128))
+        << "the photo itself is never written";
+}
+
+TEST_F(EraseJobTest, AFailedEraseLeavesTheEarlierBaseCopyAsItWas) {
+    {
+        WorkerState state(models.string());
+        erase(state, 0.25);
+    }
+    const std::string base = EditorEngine::basePathFor(photo.string());
+    const std::string before = testsupport::readBytes(base);
+    damage(models / "migan_512.onnx");
+    WorkerState state(models.string());
+    EXPECT_ANY_THROW(erase(state, 0.75));
+    EXPECT_EQ(testsupport::readBytes(base), before);
+}
+
+TEST_F(EraseJobTest, ABaseCopyThatCannotBeWrittenIsReported) {
+    testsupport::writeBytes(photos / ".caprivo", "a file where the side folder should be");
+    WorkerState state(models.string());
+    try {
+        erase(state, 0.5);
+        ADD_FAILURE() << "saved";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_STREQ(failure.what(), "Could not save the erased photo");
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/engine/ai/auto_frame.h"
 #include "app/engine/ai/photo_analysis.h"
+#include "app/engine/editor_engine.h"
 #include "app/engine/engine_worker_pool.h"
 #include "app/mobile/photo_drive/drive_entry.h"
 #include "controller_fixture.h"
@@ -143,6 +144,59 @@ TEST_F(ShotAiTest, TheAnalysisIsTheWorkersSummaryAndAFailureReachesTheCaller) {
     const auto without = testsupport::outcomeOf(controller->analyze(photo));
     ASSERT_TRUE(without->template thrown<std::runtime_error>());
     EXPECT_STREQ(without->template thrown<std::runtime_error>()->what(), "AI models are not available");
+}
+
+TEST_F(ShotAiTest, ErasingRendersThePhotoAnewAndUndoingBringsItBack) {
+    waitForTask(library().openFolder(folder));
+    const PhotoPtr photo = addPhoto("a.jpg", flatShot());
+    const std::vector<EraseStroke> click = {{{{0.5, 0.5}}, 0.02}};
+    const auto before = testsupport::outcomeOf(controller->erase(photo, click));
+    ASSERT_TRUE(before->template thrown<std::runtime_error>());
+    EXPECT_STREQ(before->template thrown<std::runtime_error>()->what(), "Engine not started");
+
+    startEngine();
+    const int revision = photo->revision();
+    waitForTask(controller->erase(photo, click));
+    EXPECT_TRUE(controller->hasErasing(*photo));
+    EXPECT_EQ(photo->revision(), revision + 1);
+    const auto centre = [&] {
+        const cv::Mat pixels = cv::imread(EditorEngine::sourceFor(photo->path().string()));
+        return pixels.at<cv::Vec3b>(pixels.rows / 2, pixels.cols / 2);
+    };
+    EXPECT_EQ(centre(), cv::Vec3b(120, 40, 200)) << "the synthetic inpainter's colour";
+
+    controller->undoErasing(*photo);
+    EXPECT_FALSE(controller->hasErasing(*photo));
+    EXPECT_EQ(photo->revision(), revision + 2);
+    EXPECT_NEAR(centre()[0], 128, 3);
+}
+
+TEST_F(ShotAiTest, AFailedEraseLeavesThePhotosRendersAlone) {
+    std::ofstream(models / "migan_512.onnx", std::ios::trunc) << "not a network";
+    startEngine();
+    waitForTask(library().openFolder(folder));
+    const PhotoPtr photo = addPhoto("a.jpg", flatShot());
+    const int revision = photo->revision();
+    const auto outcome = testsupport::outcomeOf(controller->erase(photo, {{{{0.5, 0.5}}, 0.02}}));
+    EXPECT_TRUE(outcome->template thrown<std::runtime_error>());
+    EXPECT_EQ(photo->revision(), revision);
+    EXPECT_FALSE(controller->hasErasing(*photo));
+}
+
+TEST_F(ShotAiTest, TheIdPhotoIsWrittenWhereAsked) {
+    waitForTask(library().openFolder(folder));
+    const PhotoPtr photo = addPhoto("a.jpg", sharpShot());
+    const fs::path out = testsupport::makeTempDir("id") / "passport.jpg";
+    const IdPhotoSpec& spec = IdPhotoSpec::all().front();
+    const auto before = testsupport::outcomeOf(controller->idPhoto(photo, spec, 0xFFFFFFFF, out, 1, 0));
+    ASSERT_TRUE(before->template thrown<std::runtime_error>());
+    EXPECT_STREQ(before->template thrown<std::runtime_error>()->what(), "Engine not started");
+
+    startEngine();
+    EXPECT_EQ(waitForTask(controller->idPhoto(photo, spec, 0xFFFFFFFF, out, 1, 0)), out);
+    EXPECT_EQ(cv::imread(out.string()).size(), cv::Size(413, 531));
+    EXPECT_EQ(waitForTask(controller->idPhoto(photo, spec, 0xFFFFFFFF, out, 4, 0)), out);
+    EXPECT_EQ(cv::imread(out.string()).size(), cv::Size(1200, 1800));
 }
 
 }  // namespace
