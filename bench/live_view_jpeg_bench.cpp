@@ -37,11 +37,11 @@ Bytes nikonAnswer(const Bytes& jpeg) {
 
 Bytes canonBlock(const Bytes& jpeg) {
     Bytes block;
-    tethra::AppendU32(block, static_cast<std::uint32_t>(8 + jpeg.size()));
-    tethra::AppendU32(block, 1);
+    ptp::AppendU32(block, static_cast<std::uint32_t>(8 + jpeg.size()));
+    ptp::AppendU32(block, 1);
     block.insert(block.end(), jpeg.begin(), jpeg.end());
-    tethra::AppendU32(block, 24);
-    tethra::AppendU32(block, 4);
+    ptp::AppendU32(block, 24);
+    ptp::AppendU32(block, 4);
     block.resize(block.size() + 16, 0);
     return block;
 }

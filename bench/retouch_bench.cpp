@@ -57,15 +57,24 @@ const std::string& photo() {
 
 const WorkerTools& tools() {
     static const WorkerTools withAnalysis{
-        .ai = [](const std::string&, const cv::Mat&) { return std::make_shared<const PhotoAnalysis>(portrait::analysis()); },
+        .ai = [](const std::string&,
+                 const cv::Mat&) { return std::make_shared<const PhotoAnalysis>(portrait::analysis()); },
         .looks = nullptr};
     return withAnalysis;
 }
 
 // The portrait panel's "Female" subject: every one of its fields is a stage here.
-const Adjustments kFemale({.skinSmooth = 0.5, .eyeBrighten = 0.3, .faceSlim = 0.25, .textureKeep = 0.45,
-                           .blemish = 0.5, .shine = 0.3, .evenTone = 0.25, .eyeBags = 0.4, .foreheadWrinkle = 0.2,
-                           .eyeWrinkle = 0.2, .nasolabial = 0.2});
+const Adjustments kFemale({.skinSmooth = 0.5,
+                           .eyeBrighten = 0.3,
+                           .faceSlim = 0.25,
+                           .textureKeep = 0.45,
+                           .blemish = 0.5,
+                           .shine = 0.3,
+                           .evenTone = 0.25,
+                           .eyeBags = 0.4,
+                           .foreheadWrinkle = 0.2,
+                           .eyeWrinkle = 0.2,
+                           .nasolabial = 0.2});
 
 // Every amount of the retouch table on, a sky and a skin finish chosen.
 const Adjustments& everyAmount() {
@@ -159,7 +168,8 @@ void SizedRetouch(benchmark::State& state) {
 
 void Preview(benchmark::State& state) {
     const Adjustments& recipe = recipeOf(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(EditorEngine::renderPreview(photo(), recipe, kPreviewSide, nullptr, tools()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EditorEngine::renderPreview(photo(), recipe, kPreviewSide, nullptr, tools()));
 }
 
 void Export(benchmark::State& state) {

@@ -80,7 +80,7 @@ void BM_ShotFromObjectAddedToTheLibrary(benchmark::State& state) {
         const std::size_t listed = controller->library().photos().size();
 
         const auto start = Steady::now();
-        fuji->injectEvent(tethra::ptp::kEventObjectAdded, {handle});
+        fuji->injectEvent(ptp::kEventObjectAdded, {handle});
         runUntil([&] { return controller->library().photos().size() > listed; });
         const double elapsed = seconds(Steady::now() - start);
         state.SetIterationTime(elapsed);

@@ -44,6 +44,8 @@ void l10n::setVietnamese(bool vietnamese) { speaksVietnamese.store(vietnamese, s
 
 bool l10n::isVietnamese() { return speaksVietnamese.load(std::memory_order_relaxed); }
 
+QString l10n::inVietnamese(const QString& text) { return vietnamese().value(text, text); }
+
 QString l10n::tr(const QString& text, const Params& params) {
     QString result = isVietnamese() ? vietnamese().value(text, text) : text;
     for (const auto& [name, value] : params)

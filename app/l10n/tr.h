@@ -21,4 +21,7 @@ bool isVietnamese();
 // unqualified tr is QObject::tr, which answers English.
 QString tr(const QString& text, const Params& params = {});
 
+// The Vietnamese table's entry for `text`, else `text`, whatever the interface language.
+QString inVietnamese(const QString& text);
+
 }  // namespace l10n

@@ -1,6 +1,7 @@
 // The controller's services and its start.
 #include "app/services/app_controller.h"
 
+#include <QDebug>
 #include <QFuture>
 #include <QStandardPaths>
 #include <exception>
@@ -8,6 +9,8 @@
 #include <system_error>
 #include <utility>
 
+#include "app/services/booth/booth.h"
+#include "app/services/booth/booth_screen.h"
 #include "app/services/settings/settings_store.h"
 #include "platform/folders.h"
 
@@ -32,11 +35,26 @@ QCoro::Task<> awaitAll(std::vector<QCoro::Task<>> tasks) {
 
 QString textOf(const fs::path& path) { return QString::fromStdString(path.string()); }
 
+// The start's refresh runs unwatched: a failure other than the server's is logged.
+QCoro::Task<> refreshAccount(KioskAccount& account) {
+    try {
+        auto refreshed = account.refresh();
+        co_await refreshed;
+    } catch (const std::exception& failure) {
+        qInfo().noquote() << QStringLiteral("[account] refresh: ") + QString::fromUtf8(failure.what());
+    }
+}
+
 }  // namespace
 
 AppController::AppController(channels::BinaryMessenger& messenger, TimerFactory makeTimer)
+    : AppController(messenger, Options{.makeTimer = std::move(makeTimer)}) {}
+
+AppController::AppController(channels::BinaryMessenger& messenger, Options options)
     : messenger_(messenger),
-      makeTimer_(std::move(makeTimer)),
+      makeTimer_(std::move(options.makeTimer)),
+      onlineOptions_(std::move(options.online)),
+      accountOptions_(std::move(options.account)),
       camera_(messenger, makeTimer_()),
       library_(),
       presets_(),
@@ -48,8 +66,14 @@ AppController::AppController(channels::BinaryMessenger& messenger, TimerFactory 
       kiosk_(),
       print_(messenger),
       slotFrames_(),
-      drive_(),
+      drive_(std::move(options.drive)),
       sampleLimit_(makeTimer_()) {}
+
+// The booth's screen listens to the booth: it goes first.
+AppController::~AppController() {
+    boothScreen_.reset();
+    booth_.reset();
+}
 
 std::unique_ptr<SingleShotScheduler> AppController::qtTimer() { return std::make_unique<TimerScheduler>(); }
 
@@ -58,15 +82,43 @@ Shutter& AppController::shutter() {
     return *shutter_;
 }
 
+Booth& AppController::booth() {
+    if (!booth_) booth_ = std::make_unique<Booth>(*this, drive_);
+    return *booth_;
+}
+
+BoothScreen& AppController::boothScreen() {
+    if (!boothScreen_) boothScreen_ = std::make_unique<BoothScreen>(*this);
+    return *boothScreen_;
+}
+
 OnlineOrders& AppController::online() {
     if (!online_) {
         machineId_ = std::make_unique<MachineId>(messenger_);
-        online_ = std::make_unique<OnlineOrders>(kiosk_, *machineId_);
+        online_ = std::make_unique<OnlineOrders>(kiosk_, *machineId_, onlineOptions_);
     }
     return *online_;
 }
 
+KioskAccount& AppController::account() {
+    if (!account_) account_ = std::make_unique<KioskAccount>(kiosk_, online(), accountOptions_);
+    return *account_;
+}
+
+UploadReport& AppController::uploads() {
+    if (!uploads_) {
+        OnlineOrders& client = online();
+        uploads_ = std::make_unique<UploadReport>(
+            drive_, [&client](QString orderId, UploadCounts counts) { return client.reportUploads(orderId, counts); },
+            UploadReport::Options{.settings = nullptr, .makeTimer = makeTimer_});
+    }
+    return *uploads_;
+}
+
 QCoro::Task<> AppController::init() {
+    // 1. The kiosk's uploads borrow the studio's Drive through the studio server.
+    drive_.setAccount(QStringLiteral("kiosk"), online().driveAccount());
+
     // 2. The stores and the kiosk settings load together; a failure of any fails the start.
     std::vector<QCoro::Task<>> loads;
     loads.push_back(presets_.load());
@@ -83,6 +135,15 @@ QCoro::Task<> AppController::init() {
     camera_.setHdmiInput(tetherSettings_.hdmiInput());
     QObject::connect(&tetherSettings_, &TetherSettings::changed, &camera_,
                      [this] { camera_.setHdmiInput(tetherSettings_.hdmiInput()); });
+
+    // 4.
+    auto accountLoaded = account().load();
+    co_await accountLoaded;
+    // 5.
+    auto uploadsLoaded = uploads().load();
+    co_await uploadsLoaded;
+    // 6. Not awaited: the saved account shows until the server's replaces it.
+    if (account_->signedIn()) refreshAccount(*account_);
 
     // 7.
     auto printLoaded = print_.load();
@@ -120,6 +181,13 @@ QCoro::Task<> AppController::init() {
     // 12.
     auto started = camera_.start(textOf(folder));
     co_await started;
+
+    // 13.
+    auto boothLoaded = booth().load();
+    co_await boothLoaded;
+
+    // 14. It reports its own failure to start.
+    boothScreen().load();
 }
 
 QCoro::Task<> AppController::openFolder(fs::path path) {

@@ -18,8 +18,10 @@
 #include "app/models/frame_style.h"
 #include "app/models/photo.h"
 #include "app/models/quality_issue.h"
+#include "app/services/booth/kiosk_account.h"
 #include "app/services/booth/kiosk_settings.h"
 #include "app/services/booth/online_orders.h"
+#include "app/services/booth/upload_report.h"
 #include "app/services/camera/camera_service.h"
 #include "app/services/camera/shutter.h"
 #include "app/services/camera/tether_settings.h"
@@ -36,6 +38,8 @@
 #include "app/support/single_shot_scheduler.h"
 #include "channels/binary_messenger.h"
 
+class Booth;
+class BoothScreen;
 class EngineWorkerPool;
 
 // The one object through which the screens reach the application's services. It owns one
@@ -48,11 +52,20 @@ public:
 
     static constexpr std::chrono::seconds sampleTimeLimit{15};
 
-    // Creates the services with their defaults; nothing is read yet. `makeTimer` makes the
-    // timers of the camera's first-picture wait, the shutter's countdown and the sample
-    // shot's limit (Qt timers unless a test drives its own). The messenger must outlive
-    // the controller.
+    // What the services are made with; tests put their own time and peers here.
+    struct Options {
+        // The timers of the camera's first-picture wait, the shutter's countdown, the sample
+        // shot's limit and the upload report (Qt timers unless a test drives its own).
+        TimerFactory makeTimer = qtTimer;
+        DriveUploader::Options drive = DriveUploader::defaultOptions();
+        OnlineOrders::Options online = {};
+        KioskAccount::Options account = {};
+    };
+
+    // Creates the services; nothing is read yet. The messenger must outlive the controller.
     explicit AppController(channels::BinaryMessenger& messenger, TimerFactory makeTimer = qtTimer);
+    ~AppController();
+    AppController(channels::BinaryMessenger& messenger, Options options);
     AppController(const AppController&) = delete;
     AppController& operator=(const AppController&) = delete;
 
@@ -65,13 +78,20 @@ public:
     QualityFilter& qualityFilter() { return qualityFilter_; }
     Appearance& appearance() { return appearance_; }
     KioskSettings& kiosk() { return kiosk_; }
-    // Made at its first use.
+    // Made at their first use.
     Shutter& shutter();
+    Booth& booth();
+    BoothScreen& boothScreen();
     PrintService& print() { return print_; }
     SlotFrameStore& slotFrames() { return slotFrames_; }
     DriveUploader& drive() { return drive_; }
     // The studio server client, made at its first use with the kiosk settings.
     OnlineOrders& online();
+    // The kiosk's sign-in, made at its first use with the kiosk settings and the client.
+    KioskAccount& account();
+    // The report of the orders' uploads, made at its first use with the uploader and the
+    // client's report call.
+    UploadReport& uploads();
 
     // Loads the services, opens the working folder (or the documents folder's "Orvela" when
     // the file system refuses it) and starts the camera into it. Called once, at start.
@@ -156,6 +176,8 @@ private:
     // Expires with the controller: the shot intake and the operations it awaits, resumed by
     // a worker's answer after the controller ended, drop the answer.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    OnlineOrders::Options onlineOptions_;
+    KioskAccount::Options accountOptions_;
 
     // The services, in the order they are made; later ones go where they belong in it.
     CameraService camera_;
@@ -174,6 +196,10 @@ private:
     // First use, together: the host's machine identifier goes with the studio's requests.
     std::unique_ptr<MachineId> machineId_;
     std::unique_ptr<OnlineOrders> online_;
+    std::unique_ptr<Booth> booth_;              // first use
+    std::unique_ptr<BoothScreen> boothScreen_;  // first use
+    std::unique_ptr<KioskAccount> account_;  // first use
+    std::unique_ptr<UploadReport> uploads_;  // first use
 
     // The sample shot awaited, and the name of the file that completed the last one.
     std::shared_ptr<CaptureWaiter> _capture;

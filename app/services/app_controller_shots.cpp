@@ -7,6 +7,7 @@
 #include "app/engine/engine_worker_pool.h"
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
+#include "app/services/booth/booth.h"
 #include "app/services/looks/user_item_ids.h"
 #include "platform/file_moves.h"
 
@@ -109,6 +110,8 @@ PhotoPtr AppController::_takeIn(const fs::path& received) {
 
 QCoro::Task<> AppController::_finishShot(PhotoPtr photo) {
     const std::weak_ptr<const bool> alive = alive_;
+    // 10.
+    booth().shotArrived(photo->path());
     // 11.
     if (const std::optional<FrameStyle> style = tetherSettings_.autoFrame()) {
         auto framing = autoFrame(photo, *style);

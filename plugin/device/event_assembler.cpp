@@ -11,22 +11,22 @@ constexpr std::uint32_t kLongestEvent = 1024;
 
 }  // namespace
 
-void EventAssembler::Add(ByteView packet, const ContainerHandler& handler) {
+void EventAssembler::Add(ptp::ByteView packet, const ContainerHandler& handler) {
     pending_.insert(pending_.end(), packet.begin(), packet.end());
     const bool transferEnded = packetSize_ == 0 || packet.size() < packetSize_;
     std::size_t at = 0;
-    while (pending_.size() - at >= kContainerHeaderSize) {
-        const std::uint32_t length = U32At(pending_, at);
-        if (length < kContainerHeaderSize || length > kLongestEvent) {
+    while (pending_.size() - at >= ptp::kContainerHeaderSize) {
+        const std::uint32_t length = ptp::U32At(pending_, at);
+        if (length < ptp::kContainerHeaderSize || length > kLongestEvent) {
             at = pending_.size();
             break;
         }
         if (pending_.size() - at < length) break;
-        handler(ByteView(pending_).subspan(at, length));
+        handler(ptp::ByteView(pending_).subspan(at, length));
         at += length;
     }
     if (transferEnded && at < pending_.size()) {
-        handler(ByteView(pending_).subspan(at));
+        handler(ptp::ByteView(pending_).subspan(at));
         at = pending_.size();
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(at));

@@ -15,12 +15,12 @@ namespace tethra {
 // the transfer, so a container still incomplete then is taken as the camera sent it.
 class EventAssembler {
 public:
-    using ContainerHandler = std::function<void(ByteView container)>;
+    using ContainerHandler = std::function<void(ptp::ByteView container)>;
 
     explicit EventAssembler(std::size_t packetSize) : packetSize_(packetSize) {}
 
     // Hands every container the packet completes to `handler`, in order.
-    void Add(ByteView packet, const ContainerHandler& handler);
+    void Add(ptp::ByteView packet, const ContainerHandler& handler);
 
 private:
     std::size_t packetSize_;

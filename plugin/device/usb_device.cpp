@@ -30,9 +30,9 @@ std::string eventsUnavailableText(UsbError error) {
 
 }  // namespace
 
-std::optional<UsbDevice::Event> EventFromContainer(ByteView container) {
-    const auto header = DecodeHeader(container);
-    if (!header || header->type != ContainerType::Event) return std::nullopt;
+std::optional<UsbDevice::Event> EventFromContainer(ptp::ByteView container) {
+    const auto header = ptp::DecodeHeader(container);
+    if (!header || header->type != ptp::ContainerType::Event) return std::nullopt;
     UsbDevice::Event event;
     if (header->code == ptp::kEventObjectAdded) {
         event.kind = EventKind::ObjectAdded;
@@ -40,7 +40,7 @@ std::optional<UsbDevice::Event> EventFromContainer(ByteView container) {
         event.kind = EventKind::VendorEvent;
         event.code = header->code;
         const std::size_t end = std::min<std::size_t>(header->length, container.size());
-        PtpReader reader(container.subspan(kContainerHeaderSize, end - kContainerHeaderSize));
+        ptp::PtpReader reader(container.subspan(ptp::kContainerHeaderSize, end - ptp::kContainerHeaderSize));
         while (reader.remaining() >= 4) event.params.push_back(reader.ReadU32());
     }
     return event;
@@ -97,7 +97,7 @@ void UsbDevice::OnInterrupt(const InterruptPacket& packet) {
         log_(eventsUnavailableText(packet.error));
         return;
     }
-    assembler_->Add(packet.bytes, [this](ByteView container) {
+    assembler_->Add(packet.bytes, [this](ptp::ByteView container) {
         if (auto event = EventFromContainer(container)) handler_(*event);
     });
 }

@@ -65,6 +65,6 @@ private:
 };
 
 // The event a container of the interrupt pipe carries; nothing when it is not an event.
-std::optional<UsbDevice::Event> EventFromContainer(ByteView container);
+std::optional<UsbDevice::Event> EventFromContainer(ptp::ByteView container);
 
 }  // namespace tethra

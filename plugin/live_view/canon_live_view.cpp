@@ -24,9 +24,9 @@ std::string Code(std::uint16_t code) { return platform::HexText(code, 4); }
 std::uint16_t SetCanonProperty(PtpSession& session, std::uint32_t property, std::uint32_t value) {
     constexpr std::uint32_t kRecordSize = 12;
     std::vector<std::uint8_t> data;
-    AppendU32(data, kRecordSize);
-    AppendU32(data, property);
-    AppendU32(data, value);
+    ptp::AppendU32(data, kRecordSize);
+    ptp::AppendU32(data, property);
+    ptp::AppendU32(data, value);
     return session.ExecuteWrite(canon::kSetDevicePropValueEx, {}, data).code;
 }
 

@@ -17,7 +17,7 @@ std::uint16_t SetCanonProperty(PtpSession& session, std::uint32_t property, std:
 // computer, one GetViewFinderData a picture, the camera kept awake.
 class CanonLiveView final : public LiveViewSource {
 public:
-    // `hasOperation`: the camera's DeviceInfo lists the operation. `cachedProperty`: the
+    // `hasOperation`: the camera's ptp::DeviceInfo lists the operation. `cachedProperty`: the
     // tether's last known value of a property, from the camera's events.
     CanonLiveView(PtpSession& session, Clock& clock, std::function<bool(std::uint16_t)> hasOperation,
                   std::function<std::optional<std::uint32_t>(std::uint32_t)> cachedProperty);

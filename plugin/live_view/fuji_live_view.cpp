@@ -24,7 +24,7 @@ FujiLiveView::FujiLiveView(PtpSession& session, Clock& clock, std::function<bool
 std::optional<std::string> FujiLiveView::Start() {
     if (properties_.contains(fuji::kPriorityMode)) {
         std::vector<std::uint8_t> value;
-        AppendU16(value, fuji::kPriorityPc);
+        ptp::AppendU16(value, fuji::kPriorityPc);
         session_.ExecuteWrite(ptp::kSetDevicePropValue, {fuji::kPriorityMode}, value);
     }
     std::uint16_t code = 0;

@@ -17,7 +17,7 @@ public:
     // `keepGoing` ends the start's retries once the camera or the plug-in goes.
     FujiLiveView(PtpSession& session, Clock& clock, std::function<bool()> keepGoing);
 
-    // The device properties the camera's DeviceInfo lists.
+    // The device properties the camera's ptp::DeviceInfo lists.
     void SetProperties(std::set<std::uint16_t> properties) { properties_ = std::move(properties); }
 
     std::optional<std::string> Start() override;

@@ -29,7 +29,7 @@ std::optional<std::string> NikonLiveView::Start() {
     if (!alreadyOn && hasProperty_(nikon::kLiveViewProhibitCondition)) {
         const PtpResult prohibit = session_.ExecuteRead(ptp::kGetDevicePropValue, {nikon::kLiveViewProhibitCondition});
         if (prohibit.code == ptp::kResponseOk && prohibit.data.size() >= 4)
-            if (auto reason = LiveViewProhibitText(U32At(prohibit.data, 0))) return reason;
+            if (auto reason = LiveViewProhibitText(ptp::U32At(prohibit.data, 0))) return reason;
     }
     return StartSequence();
 }

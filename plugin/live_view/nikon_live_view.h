@@ -13,7 +13,7 @@ namespace tethra {
 // first answer after every start is an old picture and is dropped.
 class NikonLiveView final : public LiveViewSource {
 public:
-    // `hasProperty`: the camera's DeviceInfo lists the device property.
+    // `hasProperty`: the camera's ptp::DeviceInfo lists the device property.
     NikonLiveView(PtpSession& session, Clock& clock, std::function<bool(std::uint16_t)> hasProperty);
 
     std::optional<std::string> Start() override;

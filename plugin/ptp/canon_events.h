@@ -21,13 +21,13 @@ inline constexpr std::uint32_t kCanonCameraStatus = 0xC18B;
 inline constexpr std::uint32_t kCanonFieldRecord = 0xC1A5;
 
 // The handles of the objects the camera added, in block order.
-std::vector<std::uint32_t> CanonNewObjects(ByteView block);
+std::vector<std::uint32_t> CanonNewObjects(ptp::ByteView block);
 // Property code to value; a later record of a property wins.
-std::map<std::uint32_t, std::uint32_t> CanonPropertyValues(ByteView block);
+std::map<std::uint32_t, std::uint32_t> CanonPropertyValues(ptp::ByteView block);
 // Property code to the values the camera allows; a later record of a property wins.
-std::map<std::uint32_t, std::vector<std::uint32_t>> CanonAllowedValues(ByteView block);
+std::map<std::uint32_t, std::vector<std::uint32_t>> CanonAllowedValues(ptp::ByteView block);
 // The value of the last camera-status record.
-std::optional<std::uint32_t> CanonStatusRecord(ByteView block);
+std::optional<std::uint32_t> CanonStatusRecord(ptp::ByteView block);
 
 struct CanonFields {
     std::vector<std::uint16_t> firstValues;  // field 0 of each record: the button state
@@ -35,12 +35,12 @@ struct CanonFields {
 };
 // The extended-status records, laid out by the row the camera's layout version picks
 // (rows above 20 read as 20; rows 0 to 6 hold no fields).
-CanonFields CanonFieldRecord(ByteView block, std::uint32_t row);
+CanonFields CanonFieldRecord(ptp::ByteView block, std::uint32_t row);
 // The block starts with a real record (not only the closing one).
-bool CanonEventsPresent(ByteView block);
+bool CanonEventsPresent(ptp::ByteView block);
 
 // The JPEG of a view-finder answer: the first picture inside a record of type 1, 9 or 11,
 // else the first anywhere in the block.
-std::optional<std::vector<std::uint8_t>> CanonViewFinderJpeg(ByteView block);
+std::optional<std::vector<std::uint8_t>> CanonViewFinderJpeg(ptp::ByteView block);
 
 }  // namespace tethra

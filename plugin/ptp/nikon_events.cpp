@@ -38,10 +38,10 @@ constexpr int kNoReasonBit = 24;
 
 }  // namespace
 
-std::vector<std::uint32_t> NikonNewObjects(ByteView block, NikonEventForm form) {
+std::vector<std::uint32_t> NikonNewObjects(ptp::ByteView block, NikonEventForm form) {
     std::vector<std::uint32_t> handles;
     if (block.size() < 2) return handles;
-    PtpReader reader(block);
+    ptp::PtpReader reader(block);
     const std::uint16_t count = reader.ReadU16();
     for (std::uint16_t i = 0; i < count && reader.remaining() >= kSmallestEvent; ++i) {
         const std::uint16_t code = reader.ReadU16();

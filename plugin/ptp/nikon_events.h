@@ -15,7 +15,7 @@ namespace tethra {
 enum class NikonEventForm { Fixed, Extended };
 
 // The handles of the ObjectAdded events, in list order.
-std::vector<std::uint32_t> NikonNewObjects(ByteView block, NikonEventForm form);
+std::vector<std::uint32_t> NikonNewObjects(ptp::ByteView block, NikonEventForm form);
 
 // Why the camera refuses live view, from its prohibit-condition bits: "Live view cannot
 // start: " and the first reason that applies; nothing when no bit forbids it.

@@ -22,7 +22,7 @@ public:
     void expect(std::uint64_t size) override {
         bytes_.reserve(static_cast<std::size_t>(std::min(size, kMaxReservation)));
     }
-    bool accept(ByteView bytes) override {
+    bool accept(ptp::ByteView bytes) override {
         bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
         return true;
     }
@@ -36,7 +36,7 @@ public:
     FileSink(int fileDescriptor, std::uint64_t& bytesWritten) : fd_(fileDescriptor), written_(bytesWritten) {}
     void expect(std::uint64_t) override {}
 
-    bool accept(ByteView bytes) override {
+    bool accept(ptp::ByteView bytes) override {
         while (!bytes.empty()) {
             const ssize_t count = ::write(fd_, bytes.data(), bytes.size());
             if (count < 0 && errno == EINTR) continue;
@@ -103,7 +103,7 @@ PtpResult PtpSession::ExecuteReadToFile(std::uint16_t code, const std::vector<st
     return result;
 }
 
-PtpResult PtpSession::ExecuteWrite(std::uint16_t code, const std::vector<std::uint32_t>& params, ByteView data) {
+PtpResult PtpSession::ExecuteWrite(std::uint16_t code, const std::vector<std::uint32_t>& params, ptp::ByteView data) {
     return Transact(code, [&](PtpTransport& transport) { return transport.executeWrite(code, params, data); });
 }
 

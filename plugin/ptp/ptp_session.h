@@ -33,7 +33,7 @@ public:
     // report (writeError): it is no failure of the camera's.
     PtpResult ExecuteReadToFile(std::uint16_t code, const std::vector<std::uint32_t>& params, int fileDescriptor,
                                 std::uint64_t& bytesWritten);
-    PtpResult ExecuteWrite(std::uint16_t code, const std::vector<std::uint32_t>& params, ByteView data);
+    PtpResult ExecuteWrite(std::uint16_t code, const std::vector<std::uint32_t>& params, ptp::ByteView data);
 
     // False once the camera is judged gone; never true again. Readable from any thread.
     std::atomic<bool> alive{true};

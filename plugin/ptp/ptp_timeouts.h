@@ -11,7 +11,7 @@
 
 // Every time-out of the USB PTP layer. A camera that exceeds one is treated as not
 // answering; the session counts that as a failed operation.
-namespace tethra::ptp {
+namespace tethra::ptp_timeouts {
 
 using namespace std::chrono_literals;
 
@@ -35,8 +35,8 @@ inline constexpr int kBusyPollAttempts = 30;
 // operations are looked up by the maker of the camera as well.
 constexpr std::chrono::milliseconds ResponseTimeoutFor(CameraVendor maker, std::uint16_t operationCode) {
     switch (operationCode) {
-        case kInitiateCapture:
-        case kInitiateOpenCapture: return kLongOperationTimeout;
+        case ptp::kInitiateCapture:
+        case ptp::kInitiateOpenCapture: return kLongOperationTimeout;
         default: break;
     }
     switch (maker) {
@@ -57,4 +57,4 @@ constexpr std::chrono::milliseconds ResponseTimeoutFor(CameraVendor maker, std::
     return kResponseTimeout;
 }
 
-}  // namespace tethra::ptp
+}  // namespace tethra::ptp_timeouts

@@ -58,7 +58,7 @@ PtpTransportResult PtpTransport::executeRead(std::uint16_t code, const std::vect
 }
 
 PtpTransportResult PtpTransport::executeWrite(std::uint16_t code, const std::vector<std::uint32_t>& params,
-                                              ByteView data) {
+                                              ptp::ByteView data) {
     return transact(code, params, DataDirection::Out, nullptr, data);
 }
 
@@ -75,24 +75,24 @@ PtpTransportResult PtpTransport::closeSession() {
 }
 
 PtpTransportResult PtpTransport::transact(std::uint16_t code, const std::vector<std::uint32_t>& params,
-                                          DataDirection direction, PtpDataSink* sink, ByteView outData) {
+                                          DataDirection direction, PtpDataSink* sink, ptp::ByteView outData) {
     PtpTransportResult result;
     pending_.clear();
     const std::uint32_t transactionId = takeTransactionId();
-    const auto command = EncodeContainer(ContainerType::Command, code, transactionId, params);
-    result.failure = sendContainer(command, {}, PtpPhase::CommandOut, ptp::kCommandTimeout);
+    const auto command = ptp::EncodeContainer(ptp::ContainerType::Command, code, transactionId, params);
+    result.failure = sendContainer(command, {}, PtpPhase::CommandOut, ptp_timeouts::kCommandTimeout);
 
     if (!result.failure && direction == DataDirection::In)
         result.failure = readData(code, transactionId, *sink, result.sinkRefused);
     if (!result.failure && direction == DataDirection::Out)
-        result.failure = sendContainer(EncodeDataHeader(code, transactionId, outData.size()), outData, PtpPhase::Data,
-                                       ptp::kDataProgressTimeout);
+        result.failure = sendContainer(ptp::EncodeDataHeader(code, transactionId, outData.size()), outData, PtpPhase::Data,
+                                       ptp_timeouts::kDataProgressTimeout);
 
     // A data phase that ended early still leaves the camera's response to be read.
     const bool endedEarly = result.failure && result.failure->endedEarly;
     std::optional<PtpTransportFailure> responseFailure;
     if (!result.failure || endedEarly)
-        responseFailure = readResponse(transactionId, ptp::ResponseTimeoutFor(maker_, code), result);
+        responseFailure = readResponse(transactionId, ptp_timeouts::ResponseTimeoutFor(maker_, code), result);
     // Whatever left the transaction unfinished; the camera is brought back to idle.
     const auto& unfinished = (responseFailure || endedEarly) ? responseFailure : result.failure;
     if (unfinished && !unfinished->deviceGone()) recover(*unfinished, transactionId);
@@ -100,7 +100,7 @@ PtpTransportResult PtpTransport::transact(std::uint16_t code, const std::vector<
     return result;
 }
 
-std::optional<PtpTransportFailure> PtpTransport::sendContainer(ByteView header, ByteView payload, PtpPhase phase,
+std::optional<PtpTransportFailure> PtpTransport::sendContainer(ptp::ByteView header, ptp::ByteView payload, PtpPhase phase,
                                                                std::chrono::milliseconds timeout) {
     // The header travels with the start of the payload, so that a small container
     // is one transfer; the rest goes straight from the caller's bytes.
@@ -108,7 +108,7 @@ std::optional<PtpTransportFailure> PtpTransport::sendContainer(ByteView header, 
     buffer_.assign(header.begin(), header.end());
     buffer_.insert(buffer_.end(), payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(leading));
 
-    auto send = [&](ByteView bytes) -> std::optional<PtpTransportFailure> {
+    auto send = [&](ptp::ByteView bytes) -> std::optional<PtpTransportFailure> {
         while (!bytes.empty()) {
             const TransferResult sent = endpoints_.bulkOut(bytes, timeout);
             if (sent.error != UsbError::None) return usbFailure(phase, sent.error);
@@ -134,31 +134,31 @@ std::optional<PtpTransportFailure> PtpTransport::readData(std::uint16_t code, st
                                                           PtpDataSink& sink, bool& sinkRefused) {
     buffer_.resize(kChunkSize);
     auto receive = [&](std::size_t size, TransferResult& got) -> std::optional<PtpTransportFailure> {
-        got = endpoints_.bulkIn(std::span(buffer_).first(size), ptp::kDataProgressTimeout);
+        got = endpoints_.bulkIn(std::span(buffer_).first(size), ptp_timeouts::kDataProgressTimeout);
         if (got.error != UsbError::None) return usbFailure(PtpPhase::Data, got.error);
         return std::nullopt;
     };
-    auto keep = [&](ByteView bytes) {
+    auto keep = [&](ptp::ByteView bytes) {
         if (!sinkRefused && !bytes.empty() && !sink.accept(bytes)) sinkRefused = true;
     };
 
-    TransferResult got = bulkInFirstPacket(buffer_, ptp::kDataProgressTimeout);
+    TransferResult got = bulkInFirstPacket(buffer_, ptp_timeouts::kDataProgressTimeout);
     if (got.error != UsbError::None) return usbFailure(PtpPhase::Data, got.error);
-    const ByteView first = std::span(buffer_).first(got.transferred);
-    const auto header = DecodeHeader(first);
+    const ptp::ByteView first = std::span(buffer_).first(got.transferred);
+    const auto header = ptp::DecodeHeader(first);
     if (!header || header->transactionId != transactionId)
         return protocolFailure(PtpPhase::Data, "unexpected container");
-    if (header->type == ContainerType::Response) {
+    if (header->type == ptp::ContainerType::Response) {
         // The camera refused without a data phase; its response is read as usual.
         pending_.assign(first.begin(), first.end());
         return std::nullopt;
     }
-    if (header->type != ContainerType::Data || header->code != code)
+    if (header->type != ptp::ContainerType::Data || header->code != code)
         return protocolFailure(PtpPhase::Data, "unexpected container");
 
-    if (header->length == kUnknownContainerLength) {
+    if (header->length == ptp::kUnknownContainerLength) {
         // Over 4 GiB: the camera ends the phase with a short packet.
-        keep(first.subspan(kContainerHeaderSize));
+        keep(first.subspan(ptp::kContainerHeaderSize));
         while (got.transferred == kChunkSize) {
             if (auto failure = receive(kChunkSize, got)) return failure;
             keep(std::span(buffer_).first(got.transferred));
@@ -166,12 +166,12 @@ std::optional<PtpTransportFailure> PtpTransport::readData(std::uint16_t code, st
         return std::nullopt;
     }
 
-    const std::uint64_t expected = header->length - kContainerHeaderSize;
+    const std::uint64_t expected = header->length - ptp::kContainerHeaderSize;
     sink.expect(expected);
-    const std::size_t firstData = std::min<std::uint64_t>(got.transferred - kContainerHeaderSize, expected);
-    keep(first.subspan(kContainerHeaderSize, firstData));
+    const std::size_t firstData = std::min<std::uint64_t>(got.transferred - ptp::kContainerHeaderSize, expected);
+    keep(first.subspan(ptp::kContainerHeaderSize, firstData));
     // A camera that leaves out the zero-length packet lets the response follow at once.
-    pending_.assign(first.begin() + static_cast<std::ptrdiff_t>(kContainerHeaderSize + firstData), first.end());
+    pending_.assign(first.begin() + static_cast<std::ptrdiff_t>(ptp::kContainerHeaderSize + firstData), first.end());
     std::uint64_t received = firstData;
     bool shortTransfer = got.transferred < kChunkSize;
     while (received < expected && !shortTransfer) {
@@ -211,11 +211,11 @@ std::optional<PtpTransportFailure> PtpTransport::readResponse(std::uint32_t tran
         if (got.error != UsbError::None) return usbFailure(PtpPhase::ResponseIn, got.error);
         container.resize(got.transferred);
     }
-    const auto header = DecodeHeader(container);
-    if (!header || header->type != ContainerType::Response || header->transactionId != transactionId)
+    const auto header = ptp::DecodeHeader(container);
+    if (!header || header->type != ptp::ContainerType::Response || header->transactionId != transactionId)
         return protocolFailure(PtpPhase::ResponseIn, "unexpected container");
     result.code = header->code;
-    result.params = ContainerParams(container);
+    result.params = ptp::ContainerParams(container);
     return std::nullopt;
 }
 
@@ -232,30 +232,30 @@ void PtpTransport::recover(const PtpTransportFailure& failure, std::uint32_t tra
 
 void PtpTransport::cancelTransaction(std::uint32_t transactionId) {
     std::vector<std::uint8_t> cancel;
-    AppendU16(cancel, kCancellationCode);
-    AppendU32(cancel, transactionId);
-    if (endpoints_.controlOut(kCancelRequest, cancel, ptp::kControlTimeout).error == UsbError::NoDevice) return;
+    ptp::AppendU16(cancel, kCancellationCode);
+    ptp::AppendU32(cancel, transactionId);
+    if (endpoints_.controlOut(kCancelRequest, cancel, ptp_timeouts::kControlTimeout).error == UsbError::NoDevice) return;
 
     std::vector<std::uint8_t> status(kDeviceStatusSize);
-    for (int attempt = 0; attempt < ptp::kBusyPollAttempts; ++attempt) {
-        const TransferResult got = endpoints_.controlIn(kGetDeviceStatus, status, ptp::kControlTimeout);
+    for (int attempt = 0; attempt < ptp_timeouts::kBusyPollAttempts; ++attempt) {
+        const TransferResult got = endpoints_.controlIn(kGetDeviceStatus, status, ptp_timeouts::kControlTimeout);
         if (got.error != UsbError::None || got.transferred < 4) break;
-        const ByteView answer = std::span(status).first(got.transferred);
-        if (U16At(answer, 2) != ptp::kResponseDeviceBusy) {
+        const ptp::ByteView answer = std::span(status).first(got.transferred);
+        if (ptp::U16At(answer, 2) != ptp::kResponseDeviceBusy) {
             // Endpoint addresses after the length and code: the camera halted a pipe
             // to abandon the transaction.
-            if (std::min<std::size_t>(U16At(answer, 0), answer.size()) > 4) {
+            if (std::min<std::size_t>(ptp::U16At(answer, 0), answer.size()) > 4) {
                 endpoints_.clearHalt(Endpoint::BulkIn);
                 endpoints_.clearHalt(Endpoint::BulkOut);
             }
             break;
         }
-        clock_.sleepFor(ptp::kBusyPollInterval);
+        clock_.sleepFor(ptp_timeouts::kBusyPollInterval);
     }
     // Whatever the camera still had queued for the abandoned transaction.
     buffer_.resize(kChunkSize);
     for (int chunk = 0; chunk < 64; ++chunk)
-        if (endpoints_.bulkIn(buffer_, ptp::kBusyPollInterval).error != UsbError::None) break;
+        if (endpoints_.bulkIn(buffer_, ptp_timeouts::kBusyPollInterval).error != UsbError::None) break;
 }
 
 }  // namespace tethra

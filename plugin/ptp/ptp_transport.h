@@ -24,7 +24,7 @@ public:
     // The size the camera announced, before the first bytes (not for phases over 4 GiB).
     virtual void expect(std::uint64_t size) = 0;
     // False when the bytes could not be kept; the rest of the phase is then read and dropped.
-    virtual bool accept(ByteView bytes) = 0;
+    virtual bool accept(ptp::ByteView bytes) = 0;
 };
 
 struct PtpTransportFailure {
@@ -54,7 +54,7 @@ public:
 
     PtpTransportResult execute(std::uint16_t code, const std::vector<std::uint32_t>& params);
     PtpTransportResult executeRead(std::uint16_t code, const std::vector<std::uint32_t>& params, PtpDataSink& sink);
-    PtpTransportResult executeWrite(std::uint16_t code, const std::vector<std::uint32_t>& params, ByteView data);
+    PtpTransportResult executeWrite(std::uint16_t code, const std::vector<std::uint32_t>& params, ptp::ByteView data);
 
     // OpenSession with session id 1 and transaction id 0; SessionAlreadyOpen counts as open.
     // The camera's maker decides how long its vendor operations may take from then on.
@@ -64,8 +64,8 @@ public:
 private:
     enum class DataDirection { None, In, Out };
     PtpTransportResult transact(std::uint16_t code, const std::vector<std::uint32_t>& params, DataDirection direction,
-                                PtpDataSink* sink, ByteView outData);
-    std::optional<PtpTransportFailure> sendContainer(ByteView header, ByteView payload, PtpPhase phase,
+                                PtpDataSink* sink, ptp::ByteView outData);
+    std::optional<PtpTransportFailure> sendContainer(ptp::ByteView header, ptp::ByteView payload, PtpPhase phase,
                                                      std::chrono::milliseconds timeout);
     // Reads the data phase; a response container in its place is left for readResponse.
     std::optional<PtpTransportFailure> readData(std::uint16_t code, std::uint32_t transactionId, PtpDataSink& sink,

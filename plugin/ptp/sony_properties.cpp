@@ -13,7 +13,7 @@ constexpr std::uint16_t kTypeUint16 = 4;
 enum class FormFlag : std::uint8_t { Range = 1, Enumeration = 2 };
 
 // Passes the form that follows a descriptor's current value.
-bool skipForm(PtpReader& reader, std::uint16_t dataType) {
+bool skipForm(ptp::PtpReader& reader, std::uint16_t dataType) {
     const auto form = static_cast<FormFlag>(reader.ReadU8());
     std::size_t values = 0;
     if (form == FormFlag::Range) values = 3;
@@ -24,7 +24,7 @@ bool skipForm(PtpReader& reader, std::uint16_t dataType) {
     return true;
 }
 
-std::uint32_t readCurrentValue(PtpReader& reader, std::uint16_t dataType) {
+std::uint32_t readCurrentValue(ptp::PtpReader& reader, std::uint16_t dataType) {
     if (dataType <= 2) return reader.ReadU8();
     if (dataType <= 4) return reader.ReadU16();
     return reader.ReadU32();
@@ -32,9 +32,9 @@ std::uint32_t readCurrentValue(PtpReader& reader, std::uint16_t dataType) {
 
 }  // namespace
 
-SonyProperty FindSonyProperty(ByteView block, std::uint16_t propertyCode) {
+SonyProperty FindSonyProperty(ptp::ByteView block, std::uint16_t propertyCode) {
     SonyProperty result;
-    PtpReader reader(block);
+    ptp::PtpReader reader(block);
     const std::uint32_t stored = reader.ReadU32();
     reader.Skip(kDescriptorsOffset - 4);
     const std::size_t count = std::min<std::size_t>(stored, kMaxDescriptors);
@@ -56,13 +56,13 @@ SonyProperty FindSonyProperty(ByteView block, std::uint16_t propertyCode) {
     return result;
 }
 
-std::optional<std::uint32_t> SonyPropertyValue(ByteView block, std::uint16_t propertyCode) {
+std::optional<std::uint32_t> SonyPropertyValue(ptp::ByteView block, std::uint16_t propertyCode) {
     const SonyProperty property = FindSonyProperty(block, propertyCode);
     if (!property.found) return std::nullopt;
     return property.value;
 }
 
-std::optional<std::uint32_t> SonyPendingShots(ByteView block) {
+std::optional<std::uint32_t> SonyPendingShots(ptp::ByteView block) {
     std::optional<std::uint32_t> raw;
     const SonyProperty property = FindSonyProperty(block, sony::kPendingShots);
     if (property.found && property.type == kTypeUint16) {
@@ -71,8 +71,8 @@ std::optional<std::uint32_t> SonyPendingShots(ByteView block) {
         // Some bodies send descriptors the walk cannot pass; the descriptor itself is
         // still recognisable by its code and type.
         for (std::size_t offset = 0; offset + 10 <= block.size(); ++offset) {
-            if (U16At(block, offset) == sony::kPendingShots && U16At(block, offset + 2) == kTypeUint16) {
-                raw = U16At(block, offset + 8);
+            if (ptp::U16At(block, offset) == sony::kPendingShots && ptp::U16At(block, offset + 2) == kTypeUint16) {
+                raw = ptp::U16At(block, offset + 8);
                 break;
             }
         }

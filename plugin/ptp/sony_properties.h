@@ -15,9 +15,9 @@ struct SonyProperty {
 };
 
 // The current value of a property of an integer type of at most 32 bits.
-SonyProperty FindSonyProperty(ByteView block, std::uint16_t propertyCode);
-std::optional<std::uint32_t> SonyPropertyValue(ByteView block, std::uint16_t propertyCode);
+SonyProperty FindSonyProperty(ptp::ByteView block, std::uint16_t propertyCode);
+std::optional<std::uint32_t> SonyPropertyValue(ptp::ByteView block, std::uint16_t propertyCode);
 // The number of shots waiting in the camera's buffer (property 0xD215).
-std::optional<std::uint32_t> SonyPendingShots(ByteView block);
+std::optional<std::uint32_t> SonyPendingShots(ptp::ByteView block);
 
 }  // namespace tethra

@@ -29,7 +29,7 @@ std::string FallbackShotName(const std::string& prefix, std::uint32_t handle) {
     return prefix + "_" + hex + ".JPG";
 }
 
-std::string ShotName(const ObjectInfo& info, const std::string& fallbackPrefix, std::uint32_t handle) {
+std::string ShotName(const ptp::ObjectInfo& info, const std::string& fallbackPrefix, std::uint32_t handle) {
     if (info.filename.empty()) return FallbackShotName(fallbackPrefix, handle);
     return platform::SanitizeFileName(platform::ToUtf8(info.filename));
 }

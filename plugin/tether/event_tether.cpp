@@ -47,7 +47,7 @@ std::optional<std::string> EventTether::Connect() {
         Log("GetDeviceInfo -> " + Code(answer.code));
         return std::nullopt;
     }
-    const DeviceInfo info = ParseDeviceInfo(answer.data);
+    const ptp::DeviceInfo info = ptp::ParseDeviceInfo(answer.data);
     operations_ = info.operations;
     properties_ = info.properties;
     model_ = platform::ToUtf8(info.model);
@@ -79,7 +79,7 @@ std::optional<std::string> EventTether::Connect() {
     if (hasEventQueue_) Log(maker + ": events " + Code(eventOperation_));
     else Log(maker + ": no event queue, comparing the file list");
     if (!session.alive) return std::nullopt;
-    return DisplayName(info);
+    return ptp::DisplayName(info);
 }
 
 void EventTether::Run() {
@@ -142,7 +142,7 @@ void EventTether::DownloadObject(std::uint32_t handle) {
         if (answer.code != ptp::kResponseOk) {
             error = "GetObjectInfo -> " + Code(answer.code);
         } else {
-            const ObjectInfo info = ParseObjectInfo(answer.data);
+            const ptp::ObjectInfo info = ptp::ParseObjectInfo(answer.data);
             if (info.format == kFolderFormat) return;
             const std::string name = ShotName(info, IsNikon() ? "NIKON" : "CANON", handle);
             Log("New shot: " + name + " (" + SizeText(info.compressedSize) + ")");
@@ -176,7 +176,7 @@ void EventTether::DownloadObject(std::uint32_t handle) {
 void EventTether::ScanCard() {
     const PtpResult answer = context_.session->ExecuteRead(ptp::kGetObjectHandles, {0xFFFFFFFF, 0, 0});
     if (answer.code != ptp::kResponseOk) return;
-    PtpReader reader(answer.data);
+    ptp::PtpReader reader(answer.data);
     const std::vector<std::uint32_t> handles = reader.ReadU32Array();
     const std::set<std::uint32_t> current(handles.begin(), handles.end());
     localRetries_.KeepOnly(current);

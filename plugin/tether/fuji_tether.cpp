@@ -46,7 +46,7 @@ std::optional<std::string> FujiTether::Connect() {
         Log("GetDeviceInfo -> " + Code(answer.code));
         return std::nullopt;
     }
-    const DeviceInfo info = ParseDeviceInfo(answer.data);
+    const ptp::DeviceInfo info = ptp::ParseDeviceInfo(answer.data);
     properties_ = info.properties;
     hasChangeList_ = properties_.contains(fuji::kChangeList);
     liveView_->SetProperties(properties_);
@@ -58,7 +58,7 @@ std::optional<std::string> FujiTether::Connect() {
         std::to_string(properties_.size()) + " props, D212: " + (hasChangeList_ ? "true" : "false"));
     if (!canCapture)
         Log("Card reader mode? Switch the camera to USB TETHER SHOOTING AUTO to shoot while connected");
-    return DisplayName(info);
+    return ptp::DisplayName(info);
 }
 
 void FujiTether::Run() {
@@ -87,7 +87,7 @@ void FujiTether::PollFujiChanges() {
     const PtpResult answer = context_.session->ExecuteRead(ptp::kGetDevicePropValue, {fuji::kChangeList});
     bool changed = false;
     if (answer.code == ptp::kResponseOk && answer.data.size() >= 2) {
-        PtpReader reader(answer.data);
+        ptp::PtpReader reader(answer.data);
         const std::uint16_t count = reader.ReadU16();
         if (count != 0) {
             std::string entries;
@@ -108,7 +108,7 @@ void FujiTether::CheckNewShots(bool changed) {
     if (!changed && !pollEverySecond_ && knownHandles_) return;
     const PtpResult answer = context_.session->ExecuteRead(ptp::kGetObjectHandles, {0xFFFFFFFF, 0, 0});
     if (answer.code != ptp::kResponseOk) return;
-    PtpReader reader(answer.data);
+    ptp::PtpReader reader(answer.data);
     std::set<std::uint32_t> current;
     for (const std::uint32_t handle : reader.ReadU32Array())
         if (handle != fuji::kLiveViewHandle) current.insert(handle);
@@ -149,7 +149,7 @@ void FujiTether::FetchNewObject(std::uint32_t handle) {
         Log("GetObjectInfo " + Handle(handle) + " -> " + Code(answer.code));
         return;
     }
-    const ObjectInfo info = ParseObjectInfo(answer.data);
+    const ptp::ObjectInfo info = ptp::ParseObjectInfo(answer.data);
     if (info.format == fuji::kAssociationFormat) return;
     const std::string name = ShotName(info, "FUJI", handle);
     const std::string key = name + ":" + std::to_string(info.compressedSize);
@@ -213,7 +213,7 @@ void FujiTether::DeleteFromCamera(std::uint32_t handle) {
 
 std::uint16_t FujiTether::SetPropertyU16(std::uint16_t property, std::uint16_t value) {
     std::vector<std::uint8_t> data;
-    AppendU16(data, value);
+    ptp::AppendU16(data, value);
     return context_.session->ExecuteWrite(ptp::kSetDevicePropValue, {property}, data).code;
 }
 
@@ -222,7 +222,7 @@ std::optional<std::string> FujiTether::FujiCapture() {
     std::uint16_t old = 1;
     if (hasPriorityMode) {
         const PtpResult current = context_.session->ExecuteRead(ptp::kGetDevicePropValue, {fuji::kPriorityMode});
-        if (current.code == ptp::kResponseOk && current.data.size() >= 2) old = U16At(current.data, 0);
+        if (current.code == ptp::kResponseOk && current.data.size() >= 2) old = ptp::U16At(current.data, 0);
         if (const std::uint16_t code = SetPropertyU16(fuji::kPriorityMode, fuji::kPriorityPc); code != ptp::kResponseOk)
             Log("Fujifilm PriorityMode -> " + Code(code));
     }
@@ -264,7 +264,7 @@ std::optional<std::uint16_t> FujiTether::ReadAfStatus() {
         if (!KeepGoing()) return std::nullopt;
         const PtpResult answer = context_.session->ExecuteRead(ptp::kGetDevicePropValue, {fuji::kAutoFocusStatus});
         if (answer.code != ptp::kResponseOk || answer.data.size() < 2) return std::nullopt;
-        const std::uint16_t value = U16At(answer.data, 0);
+        const std::uint16_t value = ptp::U16At(answer.data, 0);
         // After the limit the shot is taken even while the camera still focuses.
         if (value != fuji::kFocusing || clock.now() - start >= kFocusLimit) return value;
         clock.sleepFor(kFocusPoll);
@@ -277,7 +277,7 @@ void FujiTether::WaitForShotChange() {
     for (;;) {
         if (!KeepGoing()) return;
         const PtpResult answer = context_.session->ExecuteRead(ptp::kGetDevicePropValue, {fuji::kChangeList});
-        if (answer.code == ptp::kResponseOk && answer.data.size() >= 2 && U16At(answer.data, 0) != 0) return;
+        if (answer.code == ptp::kResponseOk && answer.data.size() >= 2 && ptp::U16At(answer.data, 0) != 0) return;
         if (answer.code != ptp::kResponseOk && answer.code != ptp::kResponseDeviceBusy) {
             Log("Fujifilm 0xD212 -> " + Code(answer.code));
             return;

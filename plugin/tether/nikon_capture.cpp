@@ -91,7 +91,7 @@ std::optional<std::string> EventTether::CaptureInMedia() {
         if (code == ptp::kResponseOk) {
             // The photo arrives through the event queue or the card whenever it is stored;
             // the wait only keeps the camera from being asked for more meanwhile.
-            const std::uint16_t ready = WaitDeviceReady(kReadyInterval, kReadyChecksAfterShot, ptp::kNikonShotStoredLimit);
+            const std::uint16_t ready = WaitDeviceReady(kReadyInterval, kReadyChecksAfterShot, ptp_timeouts::kNikonShotStoredLimit);
             if (ready == ptp::kResponseOk) return std::nullopt;
             return NikonErrorText("DeviceReady after the shot", ready);
         }

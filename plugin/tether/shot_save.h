@@ -24,10 +24,10 @@ struct SaveResult {
     bool localFailure = false;
 };
 
-// "FUJI_0000002A.JPG": for an object whose ObjectInfo names no file.
+// "FUJI_0000002A.JPG": for an object whose ptp::ObjectInfo names no file.
 std::string FallbackShotName(const std::string& prefix, std::uint32_t handle);
 // The file name a shot is saved under: the camera's, made safe, or the fallback.
-std::string ShotName(const ObjectInfo& info, const std::string& fallbackPrefix, std::uint32_t handle);
+std::string ShotName(const ptp::ObjectInfo& info, const std::string& fallbackPrefix, std::uint32_t handle);
 // The last part of a saved shot's path, as the log names it.
 std::string FileNameOf(const std::string& path);
 // Whole KiB: "1464 KB" for 1,500,000 bytes.

@@ -58,7 +58,7 @@ std::optional<std::string> SonyTether::Connect() {
         Log("GetDeviceInfo -> " + Code(answer.code));
         return std::nullopt;
     }
-    const DeviceInfo info = ParseDeviceInfo(answer.data);
+    const ptp::DeviceInfo info = ptp::ParseDeviceInfo(answer.data);
     Log("PTP vendor " + platform::HexText(info.vendorExtensionId, 8) + " \"" +
         platform::ToUtf8(info.vendorExtensionDesc) + "\", " + std::to_string(info.operations.size()) + " ops");
     if (!PcRemoteHandshake()) return std::nullopt;
@@ -66,7 +66,7 @@ std::optional<std::string> SonyTether::Connect() {
     // Only the camera in remote mode tells what it can do.
     const PtpResult remote = context_.session->ExecuteRead(ptp::kGetDeviceInfo);
     if (remote.code == ptp::kResponseOk) {
-        const DeviceInfo remoteInfo = ParseDeviceInfo(remote.data);
+        const ptp::DeviceInfo remoteInfo = ptp::ParseDeviceInfo(remote.data);
         model_ = platform::ToUtf8(remoteInfo.model);
         const bool canCapture = remoteInfo.operations.contains(sony::kControlDevice);
         worker_.captureSupport.exchange(canCapture ? kSupported : kUnsupported);
@@ -75,7 +75,7 @@ std::optional<std::string> SonyTether::Connect() {
         Log("Sony GetDeviceInfo -> " + Code(remote.code) + "; assuming remote capture works");
         worker_.captureSupport.exchange(kSupported);
     }
-    return DisplayName(info);
+    return ptp::DisplayName(info);
 }
 
 bool SonyTether::PcRemoteHandshake() {
@@ -151,7 +151,7 @@ bool SonyTether::DownloadPendingShot() {
         LogDownloadFailure("Sony GetObjectInfo -> " + Code(answer.code));
         return false;
     }
-    const ObjectInfo info = ParseObjectInfo(answer.data);
+    const ptp::ObjectInfo info = ptp::ParseObjectInfo(answer.data);
     const std::string name = info.filename.empty() ? MadeUpShotName(info.format) : ShotName(info, "SONY", handle);
     // Tried again after a failure, the shot is not announced as new once more.
     if (!downloadFailureLogged_) Log("New shot: " + name + " (" + SizeText(info.compressedSize) + ")");
@@ -174,7 +174,7 @@ bool SonyTether::DownloadPendingShot() {
 
 std::uint16_t SonyTether::ControlDevice(std::uint16_t control, std::uint16_t value) {
     std::vector<std::uint8_t> data;
-    AppendU16(data, value);
+    ptp::AppendU16(data, value);
     return context_.session->ExecuteWrite(sony::kControlDevice, {control}, data).code;
 }
 

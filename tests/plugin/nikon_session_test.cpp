@@ -247,8 +247,8 @@ TEST_F(NikonSessionTest, TheWaitAfterTheShotEndsAfterAMinuteAndThePhotoStillArri
     EXPECT_EQ(answerText(camera().call("capture")), "Nikon DeviceReady after the shot: the camera is busy");
     const Clock::TimePoint shot = requestsOf(*body, kInMedia).back().at;
     const Clock::TimePoint lastAsked = requestsOf(*body, kDeviceReady).back().at;
-    EXPECT_GE(lastAsked - shot, ptp::kNikonShotStoredLimit);
-    EXPECT_LE(lastAsked - shot, ptp::kNikonShotStoredLimit + std::chrono::milliseconds(100));
+    EXPECT_GE(lastAsked - shot, ptp_timeouts::kNikonShotStoredLimit);
+    EXPECT_LE(lastAsked - shot, ptp_timeouts::kNikonShotStoredLimit + std::chrono::milliseconds(100));
     awaitShots(1);
 }
 

@@ -216,6 +216,33 @@ void FakeStudio::setPendingPolls(int polls) {
     pendingPolls_ = polls;
 }
 
+void FakeStudio::setLinkCode(Json interval, Json expiresAt) {
+    const std::lock_guard lock(mutex_);
+    linkInterval_ = std::move(interval);
+    linkExpiry_ = std::move(expiresAt);
+}
+
+void FakeStudio::setDriveToken(std::string token, Json expiresAt, std::string account) {
+    const std::lock_guard lock(mutex_);
+    driveToken_ = DriveToken{std::move(token), std::move(expiresAt), std::move(account)};
+}
+
+std::vector<std::string> FakeStudio::driveTokens() const {
+    const std::lock_guard lock(mutex_);
+    return driveTokens_;
+}
+
+void FakeStudio::moveOrderFolders(const std::string& orderId, Json drive) {
+    const std::lock_guard lock(mutex_);
+    for (OrderState& order : orders_)
+        if (order.booked.order.value("id", "") == orderId) order.booked.order["drive"] = drive;
+}
+
+void FakeStudio::removeOrder(const std::string& orderId) {
+    const std::lock_guard lock(mutex_);
+    std::erase_if(orders_, [&](const OrderState& order) { return order.booked.order.value("id", "") == orderId; });
+}
+
 void FakeStudio::setFault(const std::string& endpoint, Fault fault) {
     const std::lock_guard lock(mutex_);
     faults_[endpoint] = std::move(fault);
@@ -244,6 +271,11 @@ std::string FakeStudio::framePng() {
     std::vector<unsigned char> png;
     cv::imencode(".png", frame, png);
     return std::string(png.begin(), png.end());
+}
+
+bool FakeStudio::_accepts(const std::string& key) const {
+    const std::lock_guard lock(mutex_);
+    return key == options_.kioskKey || (linked_ && key == linkedKioskKey);
 }
 
 std::optional<Fault> FakeStudio::_takeFault(const std::string& endpoint) {
@@ -296,7 +328,7 @@ void FakeStudio::_handle(const httplib::Request& request, httplib::Response& res
         reply = {.status = 200, .body = file->first, .contentType = file->second, .location = {}};
     else if (!endpoint)
         reply = {.status = 404, .body = error("No such endpoint."), .contentType = "application/json", .location = {}};
-    else if (endpoint->signedOnly && request.get_header_value("X-Kiosk-Key") != options_.kioskKey)
+    else if (endpoint->signedOnly && !_accepts(request.get_header_value("X-Kiosk-Key")))
         reply = {.status = 401, .body = error("This kiosk is not signed in."), .contentType = "application/json", .location = {}};
     else
         reply = _answer(name, query, ids, Json::parse(request.body, nullptr, false));
@@ -332,14 +364,22 @@ FakeStudio::Reply FakeStudio::_answer(const std::string& endpoint, const std::ma
         if (byId == orders_.end()) return refused(404, "No such order.");
         if (endpoint == "POST /kiosk/orders/<id>/folders") {
             Json folders = byId->booked.order.value("drive", Json::object());
-            folders["orderId"] = id;
+            if (!folders.contains("orderId")) folders["orderId"] = id;
             return ok(folders);
         }
         return ok({{"ok", true}});
     }
-    if (endpoint == "GET /kiosk/drive-token")
-        return ok({{"accessToken", "ya29.fake-drive-token"}, {"expiresAt", isoIn(std::chrono::hours(1))},
-                   {"account", "drive@studio.example"}});
+    if (endpoint == "GET /kiosk/drive-token") {
+        const DriveToken given = driveToken_.value_or(
+            DriveToken{"ya29.fake-" + std::to_string(driveTokens_.size() + 1), isoIn(std::chrono::hours(1)),
+                       "drive@studio.example"});
+        Json answer = Json::object();
+        if (!given.token.empty()) answer["accessToken"] = given.token;
+        if (!given.expiresAt.is_null()) answer["expiresAt"] = given.expiresAt;
+        answer["account"] = given.account;
+        driveTokens_.push_back(given.token);
+        return ok(answer);
+    }
     if (endpoint == "GET /kiosk/frames") return ok({{"frames", frames_}});
     const auto event = [](const std::string& eventId, const std::string& name) {
         return Json{{"event", {{"id", eventId}, {"name", name}}},
@@ -360,15 +400,19 @@ FakeStudio::Reply FakeStudio::_answer(const std::string& endpoint, const std::ma
                    {"studio", {{"name", "Studio Hoa"}}},
                    {"drive", {{"connected", true}, {"email", "drive@studio.example"}, {"ready", true}}},
                    {"themeInUse", {{"kiosk", "classic"}, {"guest", "velmoor"}}}});
-    if (endpoint == "POST /device/link")
-        return ok({{"deviceCode", "dev-1"}, {"userCode", "WXYZ-1234"}, {"verifyUrl", "https://studio.example/link"},
-                   {"expiresAt", isoIn(std::chrono::minutes(10))}, {"interval", 2}});
+    if (endpoint == "POST /device/link") {
+        Json code{{"deviceCode", "dev-1"}, {"userCode", "WXYZ-1234"}, {"verifyUrl", "https://studio.example/link"}};
+        code["expiresAt"] = linkExpiry_.is_null() ? Json(isoIn(std::chrono::minutes(10))) : linkExpiry_;
+        if (!linkInterval_.is_null()) code["interval"] = linkInterval_;
+        return ok(code);
+    }
     if (endpoint == "POST /device/link/poll") {
         if (!body.is_object() || body.value("deviceCode", "") != "dev-1") return refused(404, "No such device code.");
         if (pendingPolls_ > 0) {
             --pendingPolls_;
             return ok({{"status", "pending"}});
         }
+        linked_ = true;
         return ok({{"status", "approved"},
                    {"kioskKey", linkedKioskKey},
                    {"kiosk", {{"name", "Booth 1"}}},

@@ -102,7 +102,22 @@ public:
     void serveFile(const std::string& path, std::string bytes, std::string contentType = "image/png");
     // Polls of the device link that answer "pending" before the one that approves.
     void setPendingPolls(int polls);
-    // The key the approved device link gives.
+    // The "interval" and "expiresAt" of the next device-link codes, as the server sends them
+    // (any JSON value, left out when null); 2 and ten minutes from now unless set.
+    void setLinkCode(Json interval, Json expiresAt);
+    // The answer of GET /kiosk/drive-token: the token, its expiry in any of the server's time
+    // forms (left out when null) and the Drive account; a fresh text token every request,
+    // an hour's expiry and "drive@studio.example" unless set. A token text that is empty
+    // leaves "accessToken" out.
+    void setDriveToken(std::string token, Json expiresAt, std::string account);
+    // The tokens given so far, in order.
+    std::vector<std::string> driveTokens() const;
+    // The order's Drive folders as the folders call answers them, such as after the studio
+    // connected another Google account ({"folderId", "originalsId", ..., "account"}).
+    void moveOrderFolders(const std::string& orderId, Json drive);
+    // The order is gone: its calls answer 404 with the server's JSON error.
+    void removeOrder(const std::string& orderId);
+    // The key the approved device link gives; signed calls take it once a link was approved.
     static constexpr const char* linkedKioskKey = "kiosk-9.b41d07";
 
     // `endpoint` is the method and pattern as listed by endpoints(), such as
@@ -128,6 +143,7 @@ private:
     Reply _answer(const std::string& endpoint, const std::map<std::string, std::string>& query,
                   const std::vector<std::string>& ids, const Json& body);
     std::optional<Fault> _takeFault(const std::string& endpoint);
+    bool _accepts(const std::string& kioskKey) const;
     void _send(const httplib::Request& request, httplib::Response& response, Reply reply, const Fault& fault);
     Reply _shutter(const std::string& orderId, const std::map<std::string, std::string>& query);
 
@@ -152,6 +168,16 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> files_;
     int events_ = 0;
     int pendingPolls_ = 2;
+    bool linked_ = false;
+    Json linkInterval_ = 2;
+    Json linkExpiry_;
+    struct DriveToken {
+        std::string token;
+        Json expiresAt;
+        std::string account;
+    };
+    std::optional<DriveToken> driveToken_;
+    std::vector<std::string> driveTokens_;
 };
 
 }  // namespace fakestudio

@@ -29,12 +29,12 @@ struct SimObject {
     std::uint16_t format = 0x3801;  // EXIF/JPEG
     std::u16string filename;
     std::shared_ptr<const Bytes> bytes = std::make_shared<Bytes>();
-    // The size ObjectInfo reports, when it differs from the bytes (a camera mistaken, or
+    // The size ptp::ObjectInfo reports, when it differs from the bytes (a camera mistaken, or
     // 0xFFFFFFFF for an object over 4 GiB).
     std::optional<std::uint32_t> reportedSize;
 };
 
-// Who the camera claims to be, on the bus and in its DeviceInfo.
+// Who the camera claims to be, on the bus and in its ptp::DeviceInfo.
 struct SimPersonality {
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
@@ -108,7 +108,7 @@ public:
     virtual bool hostSendsData(std::uint16_t) const { return false; }
 };
 
-// The ObjectInfo dataset a camera sends for the object.
+// The ptp::ObjectInfo dataset a camera sends for the object.
 Bytes ObjectInfoBytes(const SimObject& object);
 
 class SonyBody;

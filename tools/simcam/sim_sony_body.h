@@ -16,7 +16,7 @@
 namespace tethra::simcam {
 
 // A Sony body with its USB connection set to PC Remote. Its vendor operations answer only
-// after the four handshake steps, sent in order; it then reports a second DeviceInfo (its
+// after the four handshake steps, sent in order; it then reports a second ptp::DeviceInfo (its
 // remote model, with or without the control operation 0x9207), its properties in one
 // all-properties block (0x9209: the shots in its buffer as 0x8000 + n in 0xD215, the focus
 // indication 0xD213, the focus mode 0x500A), the oldest buffered shot as the object
@@ -56,7 +56,7 @@ public:
     // Camera side, with the camera's lock held.
     std::optional<SimReply> operation(const SimRequest& request);
     bool hostSendsData(std::uint16_t code) const;
-    // The DeviceInfo after the handshake: the remote model and operations, when it is done.
+    // The ptp::DeviceInfo after the handshake: the remote model and operations, when it is done.
     std::optional<std::pair<std::u16string, std::vector<std::uint16_t>>> remoteIdentity(
         const std::vector<std::uint16_t>& operations) const;
     // The host has read the oldest shot to the end: it leaves the buffer.

@@ -39,7 +39,8 @@ void oval(cv::Mat& mask, double cx, double cy, double rx, double ry, double weig
     const int u = int(std::lround(cx * width)), v = int(std::lround(cy * height));
     const long half = long(std::max(a, b)) + t;
     const int left = int(std::clamp(u - half, 0L, long(width))), right = int(std::clamp(u + half + 1, 0L, long(width)));
-    const int top = int(std::clamp(v - half, 0L, long(height))), bottom = int(std::clamp(v + half + 1, 0L, long(height)));
+    const int top = int(std::clamp(v - half, 0L, long(height))),
+              bottom = int(std::clamp(v + half + 1, 0L, long(height)));
     if (left >= right || top >= bottom) return;
     cv::Mat patch = cv::Mat::zeros(bottom - top, right - left, CV_32F);
     cv::ellipse(patch, cv::Point(u - left, v - top), cv::Size(a, b), angle, 0, 360, cv::Scalar::all(clamp01(weight)),
@@ -160,8 +161,8 @@ std::optional<cv::Mat> AiRetouch::_faceRegions(const std::vector<Face>& faces, c
         const FacePoint nose = p[2];
         for (const FacePoint& corner : {p[3], p[4]}) {
             const int s = sign(corner.x - middle);
-            oval(mask, (nose.x + corner.x) / 2 + 0.06 * w * s, (nose.y + corner.y) / 2, 0.05 * w, 0.1 * h,
-                 f.nasolabial, -20.0 * s);
+            oval(mask, (nose.x + corner.x) / 2 + 0.06 * w * s, (nose.y + corner.y) / 2, 0.05 * w, 0.1 * h, f.nasolabial,
+                 -20.0 * s);
         }
     }
     return mask;
@@ -195,14 +196,17 @@ void AiRetouch::_background(cv::Mat& c, const Adjustments& adjustments, const Ph
     if (f.bgLight != 0) _blendInto(c, retouch::converted(c, CV_32F, 1 + 0.6 * f.bgLight), m, 1);
     if (f.bgSaturation != 0) {
         const double s = f.bgSaturation;
-        const cv::Mat grey = inBands(c.size(), c.type(), [&](cv::Range rows, cv::Mat& target, engine::BandScratch& scratch) {
-            cv::Mat plane = scratch.rows(0, CV_32F, rows.size());
-            cv::cvtColor(c.rowRange(rows), plane, cv::COLOR_BGR2GRAY);
-            cv::cvtColor(plane, target, cv::COLOR_GRAY2BGR);
-        });
+        const cv::Mat grey =
+            inBands(c.size(), c.type(), [&](cv::Range rows, cv::Mat& target, engine::BandScratch& scratch) {
+                cv::Mat plane = scratch.rows(0, CV_32F, rows.size());
+                cv::cvtColor(c.rowRange(rows), plane, cv::COLOR_BGR2GRAY);
+                cv::cvtColor(plane, target, cv::COLOR_GRAY2BGR);
+            });
         // Pushed away from grey by s, or mixed toward it by -s.
-        if (s >= 0) _blendInto(c, retouch::weighted(c, 1 + s, grey, -s), m, 1);
-        else _blendInto(c, grey, m, -s);
+        if (s >= 0)
+            _blendInto(c, retouch::weighted(c, 1 + s, grey, -s), m, 1);
+        else
+            _blendInto(c, grey, m, -s);
     }
     if (f.bgColor != 0) {
         const cv::Mat plate(c.size(), CV_32FC3,

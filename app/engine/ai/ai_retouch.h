@@ -71,8 +71,7 @@ private:
                                  const PhotoAnalysis& analysis);
     static void _clothWrinkles(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
                                const PhotoAnalysis& analysis);
-    static void _lines(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
-                       const PhotoAnalysis& analysis);
+    static void _lines(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments, const PhotoAnalysis& analysis);
     static void _cleanBackground(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
                                  const PhotoAnalysis& analysis);
     static void _smoothClothes(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,

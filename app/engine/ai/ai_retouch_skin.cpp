@@ -95,8 +95,10 @@ cv::Mat AiRetouch::_smoothSurface(const cv::Mat& image, double strength, double 
     const int longest = longSide(image);
     const double f = std::min(1.0, kSmoothSide / longest);
     cv::Mat small;
-    if (f < 1) cv::resize(image, small, retouch::scaledSize(image.size(), f), 0, 0, cv::INTER_AREA);
-    else small = image.clone();
+    if (f < 1)
+        cv::resize(image, small, retouch::scaledSize(image.size(), f), 0, 0, cv::INTER_AREA);
+    else
+        small = image.clone();
     cv::Mat filtered;
     cv::bilateralFilter(small, filtered, 9, 70 * strength + 20, 7, cv::BORDER_DEFAULT);
     small.release();
@@ -136,19 +138,21 @@ void AiRetouch::_evenToneAndShine(cv::Mat& c, const Adjustments& adjustments, co
     }
     if (f.shine > 0) {
         const cv::Mat around = _gauss(c, 0.008 * longest);
-        const cv::Mat shine = retouch::inBands(c.size(), c.type(), [&](cv::Range rows, cv::Mat& target, engine::BandScratch&) {
-            cv::subtract(c.rowRange(rows), around.rowRange(rows), target);
-            cv::max(target, 0, target);
-        });
+        const cv::Mat shine =
+            retouch::inBands(c.size(), c.type(), [&](cv::Range rows, cv::Mat& target, engine::BandScratch&) {
+                cv::subtract(c.rowRange(rows), around.rowRange(rows), target);
+                cv::max(target, 0, target);
+            });
         // Only skin brighter than grey 170 is touched, fully from 230 up.
-        const cv::Mat weight = retouch::inBands(mask.size(), CV_32F, [&](cv::Range rows, cv::Mat& target, engine::BandScratch& scratch) {
-            cv::Mat grey = scratch.rows(0, CV_32F, rows.size());
-            cv::cvtColor(c.rowRange(rows), grey, cv::COLOR_BGR2GRAY);
-            grey.convertTo(grey, CV_32F, 1.0 / 60, -170.0 / 60);
-            cv::max(grey, 0, grey);
-            cv::min(grey, 1, grey);
-            cv::multiply(mask.rowRange(rows), grey, target);
-        });
+        const cv::Mat weight =
+            retouch::inBands(mask.size(), CV_32F, [&](cv::Range rows, cv::Mat& target, engine::BandScratch& scratch) {
+                cv::Mat grey = scratch.rows(0, CV_32F, rows.size());
+                cv::cvtColor(c.rowRange(rows), grey, cv::COLOR_BGR2GRAY);
+                grey.convertTo(grey, CV_32F, 1.0 / 60, -170.0 / 60);
+                cv::max(grey, 0, grey);
+                cv::min(grey, 1, grey);
+                cv::multiply(mask.rowRange(rows), grey, target);
+            });
         _blendInto(c, retouch::weighted(c, 1, shine, -1.2), weight, clamp01(f.shine));
     }
 }
@@ -162,7 +166,8 @@ void AiRetouch::_faceRegionStage(cv::Mat& c, const cv::Mat& image, const Adjustm
     const double eyeBags = adjustments.fields().eyeBags;
     if (eyeBags <= 0) return;
     // The eye bags alone, at the same weights: smoothed above, now lifted too.
-    const std::optional<cv::Mat> bags = _faceRegions(analysis.faces(), Adjustments({.eyeBags = eyeBags}), c.cols, c.rows);
+    const std::optional<cv::Mat> bags =
+        _faceRegions(analysis.faces(), Adjustments({.eyeBags = eyeBags}), c.cols, c.rows);
     _blendInto(c, retouch::converted(c, CV_32F, 1.04, 3), retouch::product(*bags, skin), 1);
 }
 
@@ -175,7 +180,8 @@ void AiRetouch::_clothWrinkles(cv::Mat& c, const cv::Mat& image, const Adjustmen
 
 void AiRetouch::_lines(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
                        const PhotoAnalysis& analysis) {
-    const std::optional<cv::Mat> regions = RetouchExtra::lineRegions(analysis.faces(), adjustments, c.cols, c.rows, false);
+    const std::optional<cv::Mat> regions =
+        RetouchExtra::lineRegions(analysis.faces(), adjustments, c.cols, c.rows, false);
     if (!regions) return;
     _blendInto(c, _smoothSurface(image, 1, 0.15), *regions, 1);
 }

@@ -48,9 +48,8 @@ cv::Mat gaussianBlur(const cv::Mat& image, int k, double sigma) {
 }
 
 cv::Mat medianBlur(const cv::Mat& image, int k) {
-    return filterInBands(image, k / 2, [&](const cv::Mat& source, cv::Mat& target) {
-        cv::medianBlur(source, target, k);
-    });
+    return filterInBands(image, k / 2,
+                         [&](const cv::Mat& source, cv::Mat& target) { cv::medianBlur(source, target, k); });
 }
 
 cv::Mat boundedGauss(const cv::Mat& image, double sigma) {

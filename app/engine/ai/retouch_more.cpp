@@ -109,7 +109,7 @@ void RetouchMore::whitenTeeth(cv::Mat& image, const std::vector<Face>& faces, do
     for (const Face& face : faces) {
         const auto& p = face.landmarks();
         const double mouth = std::max(8.0, std::abs(p[4].x - p[3].x) * image.cols);
-        editEllipse(image, edit, (p[3].x + p[4].x) / 2 * image.cols, (p[3].y + p[4].y) / 2 * image.rows,
-                    0.6 * mouth, 0.3 * mouth);
+        editEllipse(image, edit, (p[3].x + p[4].x) / 2 * image.cols, (p[3].y + p[4].y) / 2 * image.rows, 0.6 * mouth,
+                    0.3 * mouth);
     }
 }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
-#include <qcoro/qcorotimer.h>
 
 #include "app/l10n/tr.h"
 #include "app/models/json_read.h"
@@ -40,14 +39,6 @@ QUrl studioAddress(const QString& text) {
     if (!url.isValid() || url.host().isEmpty() || !(secure || local))
         throw OnlineOrderException(invalidAddressMessage(), false);
     return url;
-}
-
-// An id as one path segment. Qt decodes "%2E" and then drops "." and ".." segments, which
-// would send the request to another endpoint, so those two ids are refused.
-QString segment(const QString& id) {
-    if (id == QLatin1String(".") || id == QLatin1String(".."))
-        throw OnlineOrderException(l10n::tr("The studio server sent an id the booth cannot use."), false);
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
 bool isConnectionError(QNetworkReply::NetworkError error) {
@@ -85,10 +76,11 @@ OnlineOrderException refusal(int status, const Json& answer) {
         const auto error = answer.find("error");
         if (error != answer.end() && error->is_string()) {
             const QString text = QString::fromStdString(error->get<std::string>()).trimmed();
-            if (!text.isEmpty()) return {text, false, status};
+            if (!text.isEmpty()) return {text, false, status, true};
         }
     }
-    return {l10n::tr("The studio server answered {code}. Please ask the staff.", {{"code", status}}), false, status};
+    return {l10n::tr("The studio server answered {code}. Please ask the staff.", {{"code", status}}), false, status,
+            answer.is_object()};
 }
 
 QString downloadMessage(int code) { return l10n::tr("Could not download the frame ({code}).", {{"code", code}}); }
@@ -98,17 +90,26 @@ int wholeNumber(const Json& object, std::string_view key, int fallback) {
                                                      std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-QCoro::Task<> qtSleep(milliseconds duration) {
-    auto slept = QCoro::sleepFor(duration);
-    co_await slept;
-}
-
 }  // namespace
 
 OnlineOrders::OnlineOrders(KioskSettings& kiosk, MachineId& machine, Options options, QObject* parent)
     : QObject(parent), kiosk_(kiosk), machine_(machine), options_(std::move(options)),
       client_(Overrides::createHttpClient(this)) {
     if (!options_.sleep) options_.sleep = qtSleep;
+    if (!options_.clock) {
+        ownClock_ = std::make_unique<SystemClock>();
+        options_.clock = ownClock_.get();
+    }
+}
+
+OnlineOrders::~OnlineOrders() = default;
+
+QString OnlineOrders::_segment(const QString& id) {
+    // Qt decodes "%2E" and then drops "." and ".." segments, which would send the request to
+    // another endpoint, so those two ids are refused.
+    if (id == QLatin1String(".") || id == QLatin1String(".."))
+        throw OnlineOrderException(l10n::tr("The studio server sent an id the booth cannot use."), false);
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
 bool OnlineOrders::configured() const {
@@ -175,7 +176,7 @@ QCoro::Task<OnlineOrders::Redeemed> OnlineOrders::redeem(QString pin) {
 }
 
 QCoro::Task<OnlineOrders::ShutterCount> OnlineOrders::shutter(QString orderId, std::optional<qint64> after) {
-    QString path = QStringLiteral("/kiosk/orders/") + segment(orderId) + QStringLiteral("/shutter");
+    QString path = QStringLiteral("/kiosk/orders/") + _segment(orderId) + QStringLiteral("/shutter");
     if (after) path += QStringLiteral("?after=") + QString::number(*after);
     auto called = _call("GET", path, std::nullopt, after ? options_.heldShutterLimit : options_.callLimit);
     const Json answer = co_await called;
@@ -188,7 +189,7 @@ QCoro::Task<bool> OnlineOrders::finishInBackground(QString orderId, int shots) {
     };
     QString path;
     try {
-        path = QStringLiteral("/kiosk/orders/") + segment(orderId) + QStringLiteral("/finish");
+        path = QStringLiteral("/kiosk/orders/") + _segment(orderId) + QStringLiteral("/finish");
     } catch (const OnlineOrderException& refused) {
         // An id that cannot be sent stays so: no attempt would do better.
         logFailure(refused.message());
@@ -212,7 +213,7 @@ QCoro::Task<bool> OnlineOrders::finishInBackground(QString orderId, int shots) {
 
 QCoro::Task<> OnlineOrders::reportUploads(QString orderId, UploadCounts counts) {
     auto called =
-        _call("POST", QStringLiteral("/kiosk/orders/") + segment(orderId) + QStringLiteral("/uploads"), counts.toJson());
+        _call("POST", QStringLiteral("/kiosk/orders/") + _segment(orderId) + QStringLiteral("/uploads"), counts.toJson());
     co_await called;
 }
 
@@ -260,14 +261,14 @@ QCoro::Task<StudioEvent> OnlineOrders::startEvent(QString name) {
 }
 
 QCoro::Task<> OnlineOrders::eventStats(QString eventId, int shots, int prints) {
-    auto called = _call("POST", QStringLiteral("/kiosk/events/") + segment(eventId) + QStringLiteral("/stats"),
+    auto called = _call("POST", QStringLiteral("/kiosk/events/") + _segment(eventId) + QStringLiteral("/stats"),
                         Json{{"shots", shots}, {"prints", prints}});
     co_await called;
 }
 
 QCoro::Task<QString> OnlineOrders::shareEvent(QString eventId) {
     auto called =
-        _call("POST", QStringLiteral("/kiosk/events/") + segment(eventId) + QStringLiteral("/share"), Json::object());
+        _call("POST", QStringLiteral("/kiosk/events/") + _segment(eventId) + QStringLiteral("/share"), Json::object());
     const Json answer = co_await called;
     co_return QString::fromStdString(jsonread::requiredText(answer, "url"));
 }
@@ -296,7 +297,7 @@ QCoro::Task<DeviceLinkCode> OnlineOrders::startLink(QString deviceName) {
     if (machine) body["machine"] = machine->toStdString();
     auto sent = _send("POST", QStringLiteral("/device/link"), std::move(body), false);
     const Json answer = co_await sent;
-    co_return DeviceLinkCode::fromJson(answer);
+    co_return DeviceLinkCode::fromJson(answer, options_.clock->now().toUTC());
 }
 
 QCoro::Task<std::optional<LinkApproval>> OnlineOrders::pollLink(QString deviceCode) {

@@ -122,6 +122,12 @@ std::optional<QStringList> SettingsStore::getStringList(const QString& key) cons
     return list;
 }
 
+std::optional<std::vector<nlohmann::json>> SettingsStore::getJsonList(const QString& key) const {
+    const auto stored = value(key);
+    if (!stored || !stored->is_array()) return std::nullopt;
+    return stored->get<std::vector<nlohmann::json>>();
+}
+
 std::optional<nlohmann::json> SettingsStore::getJsonObject(const QString& key) const {
     const auto stored = value(key);
     if (!stored || !stored->is_object()) return std::nullopt;
@@ -140,6 +146,10 @@ bool SettingsStore::setStringList(const QString& key, const QStringList& value) 
     nlohmann::json list = nlohmann::json::array();
     for (const QString& item : value) list.push_back(item.toStdString());
     return put(key, std::move(list));
+}
+
+bool SettingsStore::setJsonList(const QString& key, const std::vector<nlohmann::json>& value) {
+    return put(key, nlohmann::json(value));
 }
 
 bool SettingsStore::setJsonObject(const QString& key, const nlohmann::json& value) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 #include "app/support/single_shot_scheduler.h"
 
@@ -38,6 +39,8 @@ public:
     // Any number.
     std::optional<double> getDouble(const QString& key) const;
     std::optional<QStringList> getStringList(const QString& key) const;
+    // A list of JSON values (records kept as objects), each as stored: the reader checks them.
+    std::optional<std::vector<nlohmann::json>> getJsonList(const QString& key) const;
     // A JSON object; any other value answers absent.
     std::optional<nlohmann::json> getJsonObject(const QString& key) const;
     // Whatever the key holds, as text: a text as it is, any other value as its JSON text.
@@ -52,6 +55,7 @@ public:
     bool setInt(const QString& key, qint64 value);
     bool setDouble(const QString& key, double value);
     bool setStringList(const QString& key, const QStringList& value);
+    bool setJsonList(const QString& key, const std::vector<nlohmann::json>& value);
     // `value` must be a JSON object.
     bool setJsonObject(const QString& key, const nlohmann::json& value);
     bool remove(const QString& key);

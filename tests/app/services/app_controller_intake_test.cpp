@@ -193,7 +193,7 @@ TEST_F(SampleShotTest, NoSampleWhileTheShutterCountsDown) {
     EXPECT_EQ(*taken->value, std::nullopt) << "a sample";
     testsupport::drainUiQueue();
     const auto operations = fujifilm->operationsReceived();
-    EXPECT_EQ(std::count(operations.begin(), operations.end(), tethra::ptp::kInitiateCapture), 0);
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), ptp::kInitiateCapture), 0);
 }
 
 TEST_F(SampleShotTest, ACameraErrorIsLoggedAndGivesNone) {

@@ -47,7 +47,7 @@ protected:
         object.filename.assign(name.begin(), name.end());
         object.bytes = std::make_shared<const tethra::simcam::Bytes>(std::move(bytes));
         const std::uint32_t handle = fujifilm->addObject(object);
-        fujifilm->injectEvent(tethra::ptp::kEventObjectAdded, {handle});
+        fujifilm->injectEvent(ptp::kEventObjectAdded, {handle});
         return handle;
     }
 

@@ -87,7 +87,7 @@ TEST_F(UsbDeviceTest, OpensThePtpSessionAndClosesItAtTheEnd) {
 
     PtpSession session(device_.transport(), [](const std::string&) {});
     const PtpResult info = session.ExecuteRead(ptp::kGetDeviceInfo);
-    EXPECT_EQ(DisplayName(ParseDeviceInfo(info.data)), "Sony Corporation ILCE-7M3");
+    EXPECT_EQ(ptp::DisplayName(ptp::ParseDeviceInfo(info.data)), "Sony Corporation ILCE-7M3");
 
     device_.Close();
     EXPECT_FALSE(camera_->sessionOpen());
@@ -251,7 +251,7 @@ TEST(EventFromContainerTest, ContainersThatAreNotEventsAreDropped) {
 TEST(EventAssemblerTest, AnEventCutShortByItsTransferIsTakenAsItCame) {
     std::vector<std::vector<std::uint8_t>> containers;
     EventAssembler assembler(64);
-    auto keep = [&](ByteView container) { containers.emplace_back(container.begin(), container.end()); };
+    auto keep = [&](ptp::ByteView container) { containers.emplace_back(container.begin(), container.end()); };
     // 24 bytes announced, 16 sent in a short packet: the transfer ended there.
     assembler.Add(std::vector<std::uint8_t>{24, 0, 0, 0, 4, 0, 1, 0xC2, 0, 0, 0, 0, 9, 0, 0, 0}, keep);
     ASSERT_EQ(containers.size(), 1u);

@@ -8,7 +8,7 @@ namespace tethra {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using test::BlockBuilder;
+using ptp::test::BlockBuilder;
 
 // One record: size, type, then the payload as given.
 BlockBuilder& record(BlockBuilder& block, std::uint32_t size, std::uint32_t type) { return block.u32(size).u32(type); }

@@ -8,7 +8,7 @@ namespace tethra {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using test::BlockBuilder;
+using ptp::test::BlockBuilder;
 
 struct EventCase {
     const char* name;

@@ -52,7 +52,7 @@ protected:
     void expectInStep() {
         const PtpResult info = session_.ExecuteRead(ptp::kGetDeviceInfo);
         EXPECT_EQ(info.code, ptp::kResponseOk);
-        EXPECT_EQ(DisplayName(ParseDeviceInfo(info.data)), "FUJIFILM X-T4");
+        EXPECT_EQ(ptp::DisplayName(ptp::ParseDeviceInfo(info.data)), "FUJIFILM X-T4");
         EXPECT_TRUE(camera_->protocolErrors().empty());
     }
 
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PtpWriteTest, testing::Values(0, 2, 500, 1012, 2
 TEST_F(PtpSessionTest, SetDevicePropValueReachesThePropertyTable) {
     camera_->setProperty(0x5007, {0x90, 0x01});
     std::vector<std::uint8_t> value;
-    AppendU16(value, 800);
+    ptp::AppendU16(value, 800);
     EXPECT_EQ(session_.ExecuteWrite(ptp::kSetDevicePropValue, {0x5007}, value).code, ptp::kResponseOk);
     EXPECT_EQ(session_.ExecuteRead(ptp::kGetDevicePropValue, {0x5007}).data, value);
 }
@@ -281,8 +281,8 @@ TEST_P(ResponseWaitTest, CameraWorkingOperationsWaitLongerForTheirResponse) {
     const auto before = clock.elapsed();
     transport.execute(GetParam().code, {});
     const auto waited = clock.elapsed() - before;
-    if (GetParam().long_) EXPECT_GE(waited, ptp::kLongOperationTimeout);
-    else EXPECT_LT(waited, ptp::kLongOperationTimeout);
+    if (GetParam().long_) EXPECT_GE(waited, ptp_timeouts::kLongOperationTimeout);
+    else EXPECT_LT(waited, ptp_timeouts::kLongOperationTimeout);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, ResponseWaitTest,

@@ -7,7 +7,7 @@
 namespace tethra {
 namespace {
 
-using test::BlockBuilder;
+using ptp::test::BlockBuilder;
 
 constexpr std::uint16_t kUint8 = 2, kInt16 = 3, kUint16 = 4, kUint32 = 6, kInt64 = 7, kString = 0xFFFF;
 constexpr std::uint16_t kPendingShots = 0xD215;

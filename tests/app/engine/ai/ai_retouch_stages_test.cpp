@@ -91,13 +91,17 @@ double saturationIn(const cv::Mat& image, const cv::Mat& where) {
 }
 
 Way lighter(std::function<cv::Mat()> where) {
-    return [=](const cv::Mat& after, const cv::Mat& before) { return lumaIn(after, where()) - lumaIn(before, where()); };
+    return
+        [=](const cv::Mat& after, const cv::Mat& before) { return lumaIn(after, where()) - lumaIn(before, where()); };
 }
 Way darker(std::function<cv::Mat()> where) {
-    return [=](const cv::Mat& after, const cv::Mat& before) { return lumaIn(before, where()) - lumaIn(after, where()); };
+    return
+        [=](const cv::Mat& after, const cv::Mat& before) { return lumaIn(before, where()) - lumaIn(after, where()); };
 }
 Way smoother(std::function<cv::Mat()> where) {
-    return [=](const cv::Mat& after, const cv::Mat& before) { return detailIn(before, where()) - detailIn(after, where()); };
+    return [=](const cv::Mat& after, const cv::Mat& before) {
+        return detailIn(before, where()) - detailIn(after, where());
+    };
 }
 
 cv::Mat hardSegment(Segment s, int erosion = 6) {
@@ -158,7 +162,9 @@ Region lines(const AdjustmentFields& f) {
 }
 
 std::vector<StageCase> stageCases() {
-    const Way narrower = [](const cv::Mat& after, const cv::Mat& before) { return skinWidth(before) - skinWidth(after); };
+    const Way narrower = [](const cv::Mat& after, const cv::Mat& before) {
+        return skinWidth(before) - skinWidth(after);
+    };
     const Way largerIris = [](const cv::Mat& after, const cv::Mat& before) {
         const cv::Mat eyes = around({portrait::kEyes[0], portrait::kEyes[1]}, 0.03, 0.03)(portrait::analysis());
         const auto iris = [&](const cv::Mat& image) {
@@ -182,9 +188,10 @@ std::vector<StageCase> stageCases() {
     };
     const Region skin = segments(kSkin), clothes = segments({Segment::clothes}),
                  back = segments({Segment::background}, 0.006);
-    const Region eyeSquares = around(kEyePoints, 0.17 * portrait::kBoxW + 0.002, 0.17 * portrait::kBoxW * 4 / 3 + 0.003);
-    const Region slimArea = around({{0.5, (0.36 + 0.64 + 0.088) / 2}}, 0.28 / 2 + 0.4 * 0.28 + 0.002,
-                                   (0.64 + 0.088 - 0.36) / 2 + 0.003);
+    const Region eyeSquares =
+        around(kEyePoints, 0.17 * portrait::kBoxW + 0.002, 0.17 * portrait::kBoxW * 4 / 3 + 0.003);
+    const Region slimArea =
+        around({{0.5, (0.36 + 0.64 + 0.088) / 2}}, 0.28 / 2 + 0.4 * 0.28 + 0.002, (0.64 + 0.088 - 0.36) / 2 + 0.003);
     const Region mouthArea = around({{0.5, 0.54}}, 0.6 * 0.1 + 0.003, 0.3 * 0.1 * 4 / 3 + 0.003);
     const Region eyeEllipses = around(kEyePoints, 0.1 * portrait::kBoxW + 0.003, 0.045 * portrait::kBoxH + 0.003);
     const Region eyeMask = [](const PhotoAnalysis& a) {
@@ -199,26 +206,40 @@ std::vector<StageCase> stageCases() {
         {"faceSlim", {.faceSlim = 0.5}, {.faceSlim = 1}, slimArea, narrower},
         {"eyeEnlarge", {.eyeEnlarge = 0.8}, {.eyeEnlarge = 1}, eyeSquares, largerIris},
         {"blemish", {.blemish = 0.3}, {.blemish = 1}, grown(kSkin), spotGone(portrait::kCheekSpots[0])},
-        {"clothBlemish", {.clothBlemish = 0.3}, {.clothBlemish = 1}, grown({Segment::clothes}),
+        {"clothBlemish",
+         {.clothBlemish = 0.3},
+         {.clothBlemish = 1},
+         grown({Segment::clothes}),
          spotGone(portrait::kClothSpot)},
-        {"redEye", {.redEye = 0.5}, {.redEye = 1}, around(kEyePoints, 0.06 * 0.28 + 0.003, 0.06 * 0.28 * 4 / 3 + 0.003),
+        {"redEye",
+         {.redEye = 0.5},
+         {.redEye = 1},
+         around(kEyePoints, 0.06 * 0.28 + 0.003, 0.06 * 0.28 * 4 / 3 + 0.003),
          lessRed},
         {"eyeWhiten", {.eyeWhiten = 0.5}, {.eyeWhiten = 1}, eyeEllipses, lighter(whites)},
         {"teethWhiten", {.teethWhiten = 0.5}, {.teethWhiten = 1}, mouthArea, lessYellowTeeth},
         {"skinSmooth", {.skinSmooth = 0.5}, {.skinSmooth = 1}, skin, smoother(cheeks)},
-        {"evenTone", {.evenTone = 0.5}, {.evenTone = 1}, skin,
+        {"evenTone",
+         {.evenTone = 0.5},
+         {.evenTone = 1},
+         skin,
          [](const cv::Mat& after, const cv::Mat& before) {
              const cv::Mat face = hardSegment(Segment::faceSkin, 10);
              return blotchesIn(before, face) - blotchesIn(after, face);
          }},
         {"shine", {.shine = 0.5}, {.shine = 1}, skin, darker(cheeks)},
         {"eyeBags", {.eyeBags = 0.5}, {.eyeBags = 1}, faceRegions({.eyeBags = 1}), lighter(underEyes)},
-        {"foreheadWrinkle", {.foreheadWrinkle = 0.5}, {.foreheadWrinkle = 1}, faceRegions({.foreheadWrinkle = 1}),
+        {"foreheadWrinkle",
+         {.foreheadWrinkle = 0.5},
+         {.foreheadWrinkle = 1},
+         faceRegions({.foreheadWrinkle = 1}),
          lighter(forehead)},
-        {"eyeWrinkle", {.eyeWrinkle = 0.5}, {.eyeWrinkle = 1}, faceRegions({.eyeWrinkle = 1}),
-         smoother([] { return box({0.44 - 0.17 * 0.28, 0.365}, 0.01, 0.01) | box({0.56 + 0.17 * 0.28, 0.365}, 0.01, 0.01); })},
-        {"nasolabial", {.nasolabial = 0.5}, {.nasolabial = 1}, faceRegions({.nasolabial = 1}),
-         smoother([] { return box({0.458, 0.5}, 0.008, 0.02); })},
+        {"eyeWrinkle", {.eyeWrinkle = 0.5}, {.eyeWrinkle = 1}, faceRegions({.eyeWrinkle = 1}), smoother([] {
+             return box({0.44 - 0.17 * 0.28, 0.365}, 0.01, 0.01) | box({0.56 + 0.17 * 0.28, 0.365}, 0.01, 0.01);
+         })},
+        {"nasolabial", {.nasolabial = 0.5}, {.nasolabial = 1}, faceRegions({.nasolabial = 1}), smoother([] {
+             return box({0.458, 0.5}, 0.008, 0.02);
+         })},
         {"clothWrinkle", {.clothWrinkle = 0.5}, {.clothWrinkle = 1}, clothes, smoother(clothesInside)},
         {"neckLines", {.neckLines = 0.5}, {.neckLines = 1}, lines({.neckLines = 1}), smoother(neck)},
         {"lipLines", {.lipLines = 0.5}, {.lipLines = 1}, lines({.lipLines = 1}), smoother(mouth)},
@@ -230,10 +251,14 @@ std::vector<StageCase> stageCases() {
         {"bgLight down", {.bgLight = -0.3}, {.bgLight = -0.6}, back, darker(background)},
         {"bgSaturation down", {.bgSaturation = -0.5}, {.bgSaturation = -1}, back, greyer},
         {"bgSaturation up", {.bgSaturation = 0.5}, {.bgSaturation = 1}, back, moreColourful},
-        {"bgColor", {.bgColor = 0xFF204080}, {.bgColor = 0xFF204080}, back,
+        {"bgColor",
+         {.bgColor = 0xFF204080},
+         {.bgColor = 0xFF204080},
+         back,
          [](const cv::Mat& after, const cv::Mat& before) {
              const cv::Mat colour(before.size(), CV_8UC3, cv::Scalar(0x80, 0x40, 0x20));
-             return cv::norm(before, colour, cv::NORM_L1, background()) - cv::norm(after, colour, cv::NORM_L1, background());
+             return cv::norm(before, colour, cv::NORM_L1, background()) -
+                    cv::norm(after, colour, cv::NORM_L1, background());
          }},
     };
 }
@@ -364,7 +389,9 @@ protected:
     const cv::Mat photo = portrait::picture(kWidth, kHeight);
     const PhotoAnalysis analysis = portrait::analysis();
 
-    cv::Mat retouched(const AdjustmentFields& f) const { return AiRetouch::apply(photo.clone(), Adjustments(f), analysis); }
+    cv::Mat retouched(const AdjustmentFields& f) const {
+        return AiRetouch::apply(photo.clone(), Adjustments(f), analysis);
+    }
 };
 
 TEST_P(Stage, KeepsWhatLiesOutsideAndGoesItsWayMoreAtALargerAmount) {
@@ -386,13 +413,12 @@ TEST_P(Stage, KeepsWhatLiesOutsideAndGoesItsWayMoreAtALargerAmount) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStage, Stage, testing::ValuesIn(stageCases()),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (ch == ' ') ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryStage, Stage, testing::ValuesIn(stageCases()), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (ch == ' ') ch = '_';
+    return name;
+});
 
 INSTANTIATE_TEST_SUITE_P(EveryFinishingStage, Stage, testing::ValuesIn(finishingStageCases()),
                          [](const auto& info) {
@@ -410,9 +436,10 @@ TEST(Retouch, AllAmountsZeroGiveEqualBytes) {
 // An amount of 0 is the stage left out: the rest of the recipe gives the same bytes.
 TEST(Retouch, AnAmountOfZeroChangesNothingOfTheRest) {
     const cv::Mat photo = portrait::picture(kWidth, kHeight);
-    const cv::Mat with = AiRetouch::apply(photo.clone(), Adjustments({.skinSmooth = 0.6, .eyeBrighten = 0}),
-                                          portrait::analysis());
-    EXPECT_TRUE(sameBytes(with, AiRetouch::apply(photo.clone(), Adjustments({.skinSmooth = 0.6}), portrait::analysis())));
+    const cv::Mat with =
+        AiRetouch::apply(photo.clone(), Adjustments({.skinSmooth = 0.6, .eyeBrighten = 0}), portrait::analysis());
+    EXPECT_TRUE(
+        sameBytes(with, AiRetouch::apply(photo.clone(), Adjustments({.skinSmooth = 0.6}), portrait::analysis())));
 }
 
 }  // namespace

@@ -16,7 +16,10 @@ using enginetest::sameBytes;
 // A face of box (x, y, w, h) with its eyes at `eyeY` and its nose tip at `noseX`.
 Face faceWith(double x, double y, double w, double h, double noseX, double eyeY0, double eyeY1) {
     return Face(x, y, w, h,
-                {{{x + 0.3 * w, eyeY0}, {x + 0.7 * w, eyeY1}, {noseX, y + 0.6 * h}, {x + 0.35 * w, y + 0.8 * h},
+                {{{x + 0.3 * w, eyeY0},
+                  {x + 0.7 * w, eyeY1},
+                  {noseX, y + 0.6 * h},
+                  {x + 0.35 * w, y + 0.8 * h},
                   {x + 0.65 * w, y + 0.8 * h}}});
 }
 

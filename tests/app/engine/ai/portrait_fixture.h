@@ -68,8 +68,11 @@ inline Segment segmentAt(double u, double v) {
 
 inline Face face() {
     return Face(kBoxX, kBoxY, kBoxW, kBoxH,
-                {{{kEyes[0].x, kEyes[0].y}, {kEyes[1].x, kEyes[1].y}, {kNose.x, kNose.y},
-                  {kMouth[0].x, kMouth[0].y}, {kMouth[1].x, kMouth[1].y}}});
+                {{{kEyes[0].x, kEyes[0].y},
+                  {kEyes[1].x, kEyes[1].y},
+                  {kNose.x, kNose.y},
+                  {kMouth[0].x, kMouth[0].y},
+                  {kMouth[1].x, kMouth[1].y}}});
 }
 
 // The six maps of the layout, each cell wholly one class.
@@ -100,23 +103,31 @@ inline cv::Mat picture(int width, int height, int spotDarkness = 60) {
             const double n = noise.at<schar>(i, j);
             cv::Vec3d bgr;
             switch (segmentAt(u, v)) {
-            case Segment::faceSkin:
-            case Segment::bodySkin: bgr = {150, 175, 215}; break;
-            case Segment::hair: bgr = {30, 40, 60}; break;
-            case Segment::clothes: bgr = cv::Vec3d(120, 50, 40) * (0.8 + 0.2 * std::sin(v * 160)); break;
-            default: {
-                const double light = 70 + 120 * u;
-                bgr = v < kBlueBandBottom ? cv::Vec3d(210, 150, 80) : cv::Vec3d(light, 0.9 * light, 0.7 * light);
+                case Segment::faceSkin:
+                case Segment::bodySkin:
+                    bgr = {150, 175, 215};
+                    break;
+                case Segment::hair:
+                    bgr = {30, 40, 60};
+                    break;
+                case Segment::clothes:
+                    bgr = cv::Vec3d(120, 50, 40) * (0.8 + 0.2 * std::sin(v * 160));
+                    break;
+                default: {
+                    const double light = 70 + 120 * u;
+                    bgr = v < kBlueBandBottom ? cv::Vec3d(210, 150, 80) : cv::Vec3d(light, 0.9 * light, 0.7 * light);
+                }
             }
-            }
-            image.at<cv::Vec3b>(i, j) = cv::Vec3b(cv::saturate_cast<uchar>(bgr[0] + n), cv::saturate_cast<uchar>(bgr[1] + n),
-                                                  cv::saturate_cast<uchar>(bgr[2] + n));
+            image.at<cv::Vec3b>(i, j) =
+                cv::Vec3b(cv::saturate_cast<uchar>(bgr[0] + n), cv::saturate_cast<uchar>(bgr[1] + n),
+                          cv::saturate_cast<uchar>(bgr[2] + n));
         }
     const cv::Size size = image.size();
     const auto px = [&](double fraction) { return std::max(1, int(std::lround(fraction * width))); };
     const auto py = [&](double fraction) { return std::max(1, int(std::lround(fraction * height))); };
     for (const double row : kWrinkleRows)
-        cv::line(image, at({0.45, row}, size), at({0.55, row}, size), cv::Scalar(120, 140, 180), std::max(1, py(0.003)));
+        cv::line(image, at({0.45, row}, size), at({0.55, row}, size), cv::Scalar(120, 140, 180),
+                 std::max(1, py(0.003)));
     for (const Point& eye : kEyes) {
         cv::ellipse(image, at(eye, size), cv::Size(px(0.04), py(0.018)), 0, 0, 360, cv::Scalar(170, 180, 200), -1);
         cv::circle(image, at(eye, size), px(0.012), cv::Scalar(40, 60, 90), -1);

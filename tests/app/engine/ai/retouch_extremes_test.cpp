@@ -57,13 +57,12 @@ TEST_P(OddFaces, AreRetouchedAtEveryAmount) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faces, OddFaces,
-    testing::Values(OddFace{"landmarks_on_one_point", faceAt(0.3, 0.2, 0.4, 0.5, {0.5, 0.4})},
-                    OddFace{"zero_box", faceAt(0.5, 0.5, 0, 0, {0.5, 0.5})},
-                    OddFace{"outside_the_image", faceAt(1.5, -0.8, 0.3, 0.3, {1.6, -0.7})},
-                    OddFace{"huge", faceAt(1e300, -1e300, 1e300, 1e300, {1e300, -1e300})}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faces, OddFaces,
+                         testing::Values(OddFace{"landmarks_on_one_point", faceAt(0.3, 0.2, 0.4, 0.5, {0.5, 0.4})},
+                                         OddFace{"zero_box", faceAt(0.5, 0.5, 0, 0, {0.5, 0.5})},
+                                         OddFace{"outside_the_image", faceAt(1.5, -0.8, 0.3, 0.3, {1.6, -0.7})},
+                                         OddFace{"huge", faceAt(1e300, -1e300, 1e300, 1e300, {1e300, -1e300})}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A face that is no number is left out where faces are made: it cannot exist.
 TEST(OddFace, ThatIsNoNumberCannotBeMade) {

@@ -61,7 +61,12 @@ TEST(Ramp, WorkedValues) {
 // Changed pixels of a flat grey picture after painting the ellipse black.
 cv::Mat painted(cv::Size size, double cx, double cy, double rx, double ry) {
     cv::Mat image(size, CV_8UC3, cv::Scalar::all(128));
-    RetouchMore::editEllipse(image, [](const Rgb&, double) { return std::optional<Rgb>(Rgb{0, 0, 0}); }, cx, cy, rx, ry);
+    RetouchMore::editEllipse(
+        image,
+        [](const Rgb&, double) {
+            return std::optional<Rgb>(Rgb{0, 0, 0});
+        },
+        cx, cy, rx, ry);
     cv::Mat grey;
     cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
     return grey != 128;

@@ -24,7 +24,9 @@ protected:
     const cv::Mat photo = portrait::picture(kWidth, kHeight);
     const PhotoAnalysis analysis = portrait::analysis();
 
-    cv::Mat retouched(const AdjustmentFields& f) const { return AiRetouch::apply(photo.clone(), Adjustments(f), analysis); }
+    cv::Mat retouched(const AdjustmentFields& f) const {
+        return AiRetouch::apply(photo.clone(), Adjustments(f), analysis);
+    }
 };
 
 TEST_F(RetouchOrder, ThePipelineRetouchesFirstAndReportsIt) {
@@ -94,9 +96,16 @@ TEST_F(RetouchOrder, TheBackgroundColourIsExactWhereTheMaskIsFullWhateverRanBefo
 
 TEST_F(RetouchOrder, WithoutFacesOnlyTheMaskBoundStagesRun) {
     const PhotoAnalysis faceless({}, portrait::maps());
-    const AdjustmentFields faceBound = {.eyeBrighten = 1, .faceSlim = 1, .eyeBags = 1, .foreheadWrinkle = 1,
-                                        .teethWhiten = 1, .eyeWhiten = 1, .eyeEnlarge = 1, .redEye = 1,
-                                        .neckLines = 1, .lipLines = 1};
+    const AdjustmentFields faceBound = {.eyeBrighten = 1,
+                                        .faceSlim = 1,
+                                        .eyeBags = 1,
+                                        .foreheadWrinkle = 1,
+                                        .teethWhiten = 1,
+                                        .eyeWhiten = 1,
+                                        .eyeEnlarge = 1,
+                                        .redEye = 1,
+                                        .neckLines = 1,
+                                        .lipLines = 1};
     EXPECT_TRUE(sameBytes(AiRetouch::apply(photo.clone(), Adjustments(faceBound), faceless), photo));
     AdjustmentFields withSkin = faceBound;
     withSkin.skinSmooth = 1;

@@ -36,8 +36,10 @@ Face faceOfWidth(double width, int side) {
 cv::Mat spotted(int side, int darker, int radius, cv::Size bar = {}) {
     cv::Mat image(side, side, CV_8UC3, cv::Scalar::all(180));
     const cv::Point centre(side / 2, side / 2);
-    if (radius >= 0) cv::circle(image, centre, radius, cv::Scalar::all(180 - darker), -1);
-    else image(cv::Rect(centre - cv::Point(bar.width / 2, bar.height / 2), bar)).setTo(cv::Scalar::all(180 - darker));
+    if (radius >= 0)
+        cv::circle(image, centre, radius, cv::Scalar::all(180 - darker), -1);
+    else
+        image(cv::Rect(centre - cv::Point(bar.width / 2, bar.height / 2), bar)).setTo(cv::Scalar::all(180 - darker));
     return image;
 }
 
@@ -68,16 +70,15 @@ TEST_P(SpotSize, IsRemovedUpToTheLargestBlemish) {
     EXPECT_EQ(spotRemoved(out, c.side), c.removed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FaceWidths, SpotSize,
-    testing::Values(SpotCase{"face400_area_198", 400, 600, -1, {66, 3}, true},
-                    SpotCase{"face400_area_204", 400, 600, -1, {68, 3}, false},
-                    SpotCase{"face900_area_1014", 900, 1200, -1, {338, 3}, true},
-                    SpotCase{"face900_area_1020", 900, 1200, -1, {340, 3}, false},
-                    SpotCase{"face900_wide_disc", 900, 1200, 15, {}, true},
-                    SpotCase{"face400_wide_disc", 400, 600, 15, {}, false},
-                    SpotCase{"face20_one_pixel", 20, 200, 0, {}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FaceWidths, SpotSize,
+                         testing::Values(SpotCase{"face400_area_198", 400, 600, -1, {66, 3}, true},
+                                         SpotCase{"face400_area_204", 400, 600, -1, {68, 3}, false},
+                                         SpotCase{"face900_area_1014", 900, 1200, -1, {338, 3}, true},
+                                         SpotCase{"face900_area_1020", 900, 1200, -1, {340, 3}, false},
+                                         SpotCase{"face900_wide_disc", 900, 1200, 15, {}, true},
+                                         SpotCase{"face400_wide_disc", 400, 600, 15, {}, false},
+                                         SpotCase{"face20_one_pixel", 20, 200, 0, {}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Blemish, AtHalfAmountTheThresholdIs22Levels) {
     const PhotoAnalysis analysis({faceOfWidth(400, 600)}, allSkin());
@@ -130,8 +131,10 @@ TEST_P(Surface, SmoothsAtMost1024PixelsLongAndKeepsAShareOfTheTexture) {
     const SurfaceCase& c = GetParam();
     const cv::Mat image = portrait::picture(c.size.width, c.size.height);
     cv::Mat small, base;
-    if (c.working == c.size) small = image.clone();
-    else cv::resize(image, small, c.working, 0, 0, cv::INTER_AREA);
+    if (c.working == c.size)
+        small = image.clone();
+    else
+        cv::resize(image, small, c.working, 0, 0, cv::INTER_AREA);
     cv::bilateralFilter(small, base, 9, 90, 7, cv::BORDER_DEFAULT);
     cv::resize(base, base, c.size, 0, 0, cv::INTER_CUBIC);
     base.convertTo(base, CV_32F);
@@ -154,7 +157,8 @@ TEST(SkinSmoothing, BlendsTheSmoothedPictureAtNineTenthsOfTheAmount) {
     photo.convertTo(c, CV_32F);
     const cv::Mat mask = analysis.mask(AiRetouch::kSkin, 400, 300);
     cv::Mat expected;
-    AiRetouchInternals::blend(c, AiRetouchInternals::smoothSurface(photo, 1, 0.5), mask, 0.9).convertTo(expected, CV_8U);
+    AiRetouchInternals::blend(c, AiRetouchInternals::smoothSurface(photo, 1, 0.5), mask, 0.9)
+        .convertTo(expected, CV_8U);
     EXPECT_TRUE(sameBytes(AiRetouch::apply(photo.clone(), Adjustments({.skinSmooth = 1}), analysis), expected));
 }
 

@@ -295,10 +295,11 @@ TEST_F(OnlineCallsTest, TheDeviceLinkIsApprovedAfterItsPendingPolls) {
     EXPECT_EQ(approval->email, "manager@studio.example");
     EXPECT_EQ(approval->name, "Lan");
 
-    // The new key signs the next calls; the old one is refused.
+    // The new key signs the next calls.
     kiosk.update({.kioskKey = approval->kioskKey});
     EXPECT_TRUE(online().configured());
-    EXPECT_EQ(failureOf(online().me()).status(), 401);
+    EXPECT_EQ(waitForTask(online().me()).studioName, "Studio Hoa");
+    EXPECT_EQ(studio.requests().back().header("X-Kiosk-Key"), fakestudio::FakeStudio::linkedKioskKey);
 }
 
 TEST_F(OnlineCallsTest, APollIsApprovedOnlyByTheStatusApproved) {

@@ -53,6 +53,15 @@ TEST_F(SettingsStoreTest, EveryTypeOfValueIsWrittenToTheFileAndReadBack) {
     EXPECT_EQ(nlohmann::json::parse(readBytes(file)).size(), 6u);
 }
 
+TEST_F(SettingsStoreTest, AListOfRecordsComesBackAsStoredForItsReaderToCheck) {
+    const std::vector<nlohmann::json> records = {{{"name", "a"}, {"shots", 2}}, "not a record", {{"name", "b"}}};
+    {
+        SettingsStore store(file);
+        EXPECT_TRUE(store.setJsonList("booth.sessions", records));
+    }
+    EXPECT_EQ(SettingsStore(file).getJsonList("booth.sessions"), records);
+}
+
 TEST_F(SettingsStoreTest, AKeyHoldingAnotherTypeReadsAsAbsent) {
     writeBytes(file, R"({"text": "x", "flag": true, "whole": 3, "real": 1.5, "list": ["a", "b"],
                         "mixed": ["a", 1], "huge": 18446744073709551615, "nothing": null})");
@@ -67,6 +76,8 @@ TEST_F(SettingsStoreTest, AKeyHoldingAnotherTypeReadsAsAbsent) {
     EXPECT_EQ(store.getStringList("mixed"), std::nullopt);
     EXPECT_EQ(store.getStringList("text"), std::nullopt);
     EXPECT_EQ(store.getString("list"), std::nullopt);
+    EXPECT_EQ(store.getJsonList("text"), std::nullopt);
+    EXPECT_EQ(store.getJsonList("whole"), std::nullopt);
     EXPECT_EQ(store.getJsonObject("list"), std::nullopt);
     EXPECT_EQ(store.getJsonObject("text"), std::nullopt);
     EXPECT_EQ(store.getJsonObject("nothing"), std::nullopt);

@@ -6,7 +6,7 @@
 // The first byte chooses the layout row, the rest is the block.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    const tethra::ByteView block(data + 1, size - 1);
+    const ptp::ByteView block(data + 1, size - 1);
     tethra::CanonNewObjects(block);
     tethra::CanonPropertyValues(block);
     for (const auto& [code, values] : tethra::CanonAllowedValues(block))

@@ -6,7 +6,7 @@
 // The first two bytes choose the range, the rest is the block.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    const tethra::ByteView block(data + 2, size - 2);
+    const ptp::ByteView block(data + 2, size - 2);
     const std::size_t from = data[0];
     const std::size_t to = block.size() - data[1] % (block.size() + 1);
     const auto jpeg = tethra::FindJpeg(block, from, to);
