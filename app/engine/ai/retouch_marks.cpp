@@ -50,8 +50,10 @@ cv::Mat RetouchExtra::removeTattoos(const cv::Mat& image, const PhotoAnalysis& a
 cv::Mat RetouchExtra::removeSpecks(const cv::Mat& image, double scale) {
     const int k = std::clamp(int(std::lround(0.012 * scale)), 3, 25) | 1;
     cv::Mat closed;
+    // The border takes no part: a border of 0 would darken the closing's erosion along the
+    // picture's edges.
     cv::morphologyEx(image, closed, cv::MORPH_CLOSE, ellipseElement(k), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
-                     cv::Scalar::all(0));
+                     cv::morphologyDefaultBorderValue());
     return retouch::converted(retouch::gaussianBlur(closed, k, k / 3.0), CV_32F);
 }
 

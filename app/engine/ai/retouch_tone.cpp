@@ -57,6 +57,11 @@ cv::Mat RetouchMore::hair(const cv::Mat& c, double hue, double saturation, doubl
 }
 
 cv::Mat RetouchMore::skinTone(const cv::Mat& c, const cv::Mat& skinMask, double unify, double whiten) {
+    const cv::Mat hard = retouch::hardArea(skinMask);
+    // Over an empty skin area the average would be 0 and unify would grey the skin.
+    const bool unifies = unify > 0 && cv::countNonZero(hard) > 0;
+    // Nothing to do: C as it is, not a round trip through Lab.
+    if (!unifies && whiten <= 0) return c.clone();
     const cv::Mat lab = inBands(c.size(), CV_32FC3, [&](cv::Range rows, cv::Mat& target, engine::BandScratch& scratch) {
         cv::Mat scaled = scratch.rows(0, CV_32FC3, rows.size());
         c.rowRange(rows).convertTo(scaled, CV_32F, 1.0 / 255);
@@ -64,9 +69,7 @@ cv::Mat RetouchMore::skinTone(const cv::Mat& c, const cv::Mat& skinMask, double 
     });
     std::array<cv::Mat, 3> x;
     cv::split(lab, x.data());
-    const cv::Mat hard = retouch::hardArea(skinMask);
-    // Over an empty skin area the average would be 0 and unify would grey the skin.
-    if (unify > 0 && cv::countNonZero(hard) > 0) {
+    if (unifies) {
         const double sigma = 0.012 * longSide(c);
         const cv::Mat weights = retouch::converted(Makeup::_gauss(skinMask, sigma), CV_32F, 1, 0.001);
         for (int channel = 1; channel < 3; ++channel) {

@@ -371,7 +371,9 @@ std::vector<StageCase> finishingStageCases() {
         {"hairHue down", {.hairHue = -20}, {.hairHue = -40}, hair, hueTurn(-1)},
         {"hairSaturation up", {.hairSaturation = 0.5}, {.hairSaturation = 1}, hair, moreSaturatedHair},
         {"hairSaturation down", {.hairSaturation = -0.5}, {.hairSaturation = -1}, hair, lessSaturatedHair},
-        {"hairGloss", {.hairGloss = 0.5}, {.hairGloss = 1}, hair, lighter(hairInside)},
+        // Away from the strands and the hair's edges, which the detail boost darkens beside.
+        {"hairGloss", {.hairGloss = 0.5}, {.hairGloss = 1}, hair,
+         lighter([] { return box({0.36, 0.3}, 0.003, 0.005) | box({0.64, 0.3}, 0.003, 0.005); })},
         {"stubble", {.stubble = 0.5}, {.stubble = 1}, beard, lighter(stubble)},
         {"whiteHair", {.whiteHair = 0.5}, {.whiteHair = 1}, hair, darker(greyStrands)},
         {"skyEnhance", {.skyEnhance = 0.5}, {.skyEnhance = 1}, sky, deeperBlue},

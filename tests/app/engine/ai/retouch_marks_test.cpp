@@ -117,6 +117,9 @@ TEST(Specks, DarkDotsSmallerThanTheElementAreFilled) {
     image.at<cv::Vec3b>(30, 30) = {40, 40, 40};
     const cv::Mat out = RetouchExtra::removeSpecks(image, 100);
     EXPECT_NEAR(out.at<cv::Vec3f>(30, 30)[0], 150, 0.5);
+    // The picture's edges keep their colour.
+    EXPECT_NEAR(out.at<cv::Vec3f>(0, 0)[0], 150, 0.5);
+    EXPECT_NEAR(out.at<cv::Vec3f>(59, 59)[0], 150, 0.5);
 }
 
 // A skin picture with one thin line `contrast` grey levels darker than the skin: large enough
@@ -175,12 +178,6 @@ TEST(GreyHair, CoversLightStrandsAndLeavesDarkOnesAndNonHair) {
     EXPECT_EQ(out.at<cv::Vec3f>(50, 40), c.at<cv::Vec3f>(50, 40));
     EXPECT_EQ(out.at<cv::Vec3f>(50, 60), c.at<cv::Vec3f>(50, 60));
     EXPECT_EQ(cv::norm(out.colRange(80, 100), c.colRange(80, 100), cv::NORM_INF), 0);
-}
-
-TEST(GreyHair, WithNoSureHairLeavesCAsItIs) {
-    cv::Mat c(40, 40, CV_32FC3);
-    cv::randu(c, 20, 230);
-    EXPECT_TRUE(sameBytes(RetouchExtra::coverGreyHair(c, cv::Mat(40, 40, CV_32F, cv::Scalar(0.3)), 1), c));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "../image_checks.h"
+#include "app/engine/ai/retouch_extra.h"
 #include "app/engine/ai/retouch_more.h"
 
 namespace {
@@ -130,9 +131,12 @@ TEST(SkinUnify, LeavesAUniformSkinAsItIs) {
     cv::circle(mask, {40, 30}, 25, cv::Scalar(1), -1);
     cv::GaussianBlur(mask, mask, cv::Size(9, 9), 3);
     const cv::Mat out = RetouchMore::skinTone(c, mask, 1, 0);
-    // Where the skin is for sure; at the rim the local mean leans on the 0.001 of its divisor
-    // and the mask's blend takes that out.
-    EXPECT_LT(cv::norm(out, c, cv::NORM_INF, mask > 0.99), 0.2);
+    // Against C's own round trip through Lab, where the skin is for sure; at the rim the local
+    // mean leans on the 0.001 of its divisor and the mask's blend takes that out.
+    cv::Mat lab, back;
+    cv::cvtColor(c / 255, lab, cv::COLOR_BGR2Lab);
+    cv::cvtColor(lab, back, cv::COLOR_Lab2BGR);
+    EXPECT_LT(cv::norm(out, back * 255, cv::NORM_INF, mask > 0.99), 0.05);
 }
 
 TEST(SkinUnify, PullsABlotchTowardTheSkinsAverage) {
@@ -166,8 +170,10 @@ TEST(EmptyArea, LeavesCAsItIs) {
     cv::randu(c, 20, 230);
     const cv::Mat soft(40, 40, CV_32F, cv::Scalar(0.3));
     EXPECT_TRUE(sameBytes(RetouchMore::balanceBackground(c, soft, 1), c));
-    const cv::Mat toned = RetouchMore::skinTone(c, soft, 1, 0);
-    EXPECT_LT(cv::norm(toned, c, cv::NORM_INF), 0.05);
+    EXPECT_TRUE(sameBytes(RetouchMore::skinTone(c, soft, 1, 0), c));
+    EXPECT_TRUE(sameBytes(RetouchExtra::coverGreyHair(c, soft, 1), c));
+    // Whitening still runs.
+    EXPECT_GT(cv::norm(RetouchMore::skinTone(c, soft, 1, 0.5), c, cv::NORM_INF), 1);
 }
 
 }  // namespace
