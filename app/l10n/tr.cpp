@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <atomic>
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,19 @@ const QHash<QString, QString>& vietnamese() {
     return table;
 }
 
+// Every text of the table, English and Vietnamese.
+const QSet<QString>& ownTexts() {
+    static const QSet<QString> texts = [] {
+        QSet<QString> all;
+        for (auto it = vietnamese().cbegin(); it != vietnamese().cend(); ++it) {
+            all.insert(it.key());
+            all.insert(it.value());
+        }
+        return all;
+    }();
+    return texts;
+}
+
 }  // namespace
 
 void l10n::setVietnamese(bool vietnamese) { speaksVietnamese.store(vietnamese, std::memory_order_relaxed); }
@@ -52,3 +66,5 @@ QString l10n::tr(const QString& text, const Params& params) {
         result.replace(QLatin1Char('{') + name + QLatin1Char('}'), value.toString());
     return result;
 }
+
+bool l10n::isOwnText(const QString& text) { return ownTexts().contains(text); }

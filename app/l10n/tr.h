@@ -24,4 +24,9 @@ QString tr(const QString& text, const Params& params = {});
 // The Vietnamese table's entry for `text`, else `text`, whatever the interface language.
 QString inVietnamese(const QString& text);
 
+// Whether `text` is one of the program's own texts in either language: an English text of
+// the table or its Vietnamese entry, placeholders unfilled. Texts from outside (names, file
+// names) answer no.
+bool isOwnText(const QString& text);
+
 }  // namespace l10n

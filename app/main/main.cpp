@@ -10,6 +10,7 @@
 #include "app/engine/model_store.h"
 #include "app/main/orvela_app.h"
 #include "app/services/app_controller.h"
+#include "app/services/settings/analytics.h"
 #include "app/services/settings/language.h"
 #include "app/services/settings/prefs_guard.h"
 #include "app/services/settings/trusted_roots.h"
@@ -58,6 +59,8 @@ channels::TaskPoster uiTaskPoster() { return qtTaskPoster(); }
 QCoro::Task<> main(channels::BinaryMessenger& messenger, QMainWindow& window) {
     // 2.
     co_await PrefsGuard::repair();  // before anything reads a setting
+    // 3.
+    co_await Analytics::init();
     // 4.
     co_await TrustedRoots::install();
 

@@ -15,6 +15,7 @@ OrvelaApp::OrvelaApp(std::unique_ptr<AppController> controller, QFuture<void> st
     auto* home = new SplashGate(
         startTask_, [&app] { return new StartGate(app); }, reducedMotion);
     navigator_ = new Navigator(QStringLiteral("/"), home);
+    navigator_->setObserver(&routeObserver_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(navigator_);

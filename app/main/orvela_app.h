@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "app/services/app_controller.h"
+#include "app/ui/analytics_route_observer.h"
 #include "app/ui/reduced_motion.h"
+#include "app/ui/tap_tracker.h"
 
 class Navigator;
 
@@ -31,6 +33,9 @@ private:
 
     const std::unique_ptr<AppController> controller_;
     const QFuture<void> startTask_;
+    // Every navigation and every tap of the window's screens is counted.
+    AnalyticsRouteObserver routeObserver_;
+    TapTracker tapTracker_;
     Navigator* navigator_;
     bool dark_;
     // A change of theme runs this long; the theme, which has no in-between, switches halfway.

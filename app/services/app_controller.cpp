@@ -58,6 +58,7 @@ AppController::AppController(channels::BinaryMessenger& messenger, Options optio
       camera_(messenger, makeTimer_()),
       library_(),
       presets_(),
+      updates_(),
       exportService_(),
       colorRefs_(),
       tetherSettings_(),

@@ -36,6 +36,7 @@
 #include "app/services/settings/appearance.h"
 #include "app/services/settings/machine_id.h"
 #include "app/support/single_shot_scheduler.h"
+#include "app/ui/update/update_check.h"
 #include "channels/binary_messenger.h"
 
 class Booth;
@@ -72,6 +73,7 @@ public:
     CameraService& camera() { return camera_; }
     Library& library() { return library_; }
     PresetStore& presets() { return presets_; }
+    UpdateCheck& updates() { return updates_; }
     ExportService& exportService() { return exportService_; }
     ColorRefStore& colorRefs() { return colorRefs_; }
     TetherSettings& tetherSettings() { return tetherSettings_; }
@@ -183,6 +185,7 @@ private:
     CameraService camera_;
     Library library_;
     PresetStore presets_;
+    UpdateCheck updates_;
     ExportService exportService_;
     ColorRefStore colorRefs_;
     TetherSettings tetherSettings_;

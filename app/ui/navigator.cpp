@@ -1,7 +1,10 @@
 #include "app/ui/navigator.h"
 
+#include <QDialog>
+#include <algorithm>
+
 Navigator::Navigator(const QString& rootName, QWidget* root, QWidget* parent)
-    : QStackedWidget(parent), names_{rootName} {
+    : QStackedWidget(parent), routes_{{rootName, false}} {
     addWidget(root);
 }
 
@@ -12,16 +15,45 @@ Navigator* Navigator::of(const QWidget* widget) {
 }
 
 void Navigator::push(const QString& name, QWidget* page) {
-    names_.push_back(name);
+    routes_.push_back({name, false});
     setCurrentIndex(addWidget(page));
     page->setFocus();
+    if (observer_) observer_->didPush(routes_.back());
 }
 
 void Navigator::pop() {
-    if (names_.size() < 2) return;
+    // A dialog on top closes through its own finish.
+    if (count() < 2 || routes_.back().popup) return;
     QWidget* top = widget(count() - 1);
-    names_.pop_back();
+    const Route popped = routes_.back();
+    routes_.pop_back();
     removeWidget(top);
     setCurrentIndex(count() - 1);
     top->deleteLater();
+    if (observer_) observer_->didPop(popped, &routes_.back());
+}
+
+void Navigator::showPopup(const QString& name, QDialog* dialog) {
+    routes_.push_back({name, true});
+    popups_.push_back(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this, dialog] { _closed(dialog); });
+    if (observer_) observer_->didPush(routes_.back());
+    dialog->open();
+}
+
+void Navigator::_closed(QDialog* dialog) {
+    // Popups close in any order; each holds its place among the routes.
+    std::size_t index = 0;
+    std::size_t seen = 0;
+    const auto at = std::find(popups_.begin(), popups_.end(), dialog);
+    if (at == popups_.end()) return;
+    const auto popupNumber = static_cast<std::size_t>(at - popups_.begin());
+    for (; index < routes_.size(); ++index)
+        if (routes_[index].popup && seen++ == popupNumber) break;
+    popups_.erase(at);
+    const Route closed = routes_[index];
+    const bool wasTop = index + 1 == routes_.size();
+    routes_.erase(routes_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (observer_ && wasTop) observer_->didPop(closed, &routes_.back());
 }

@@ -4,8 +4,26 @@
 #include <QString>
 #include <vector>
 
+class QDialog;
+
+// One route of the navigator: a named screen, or a modal dialog shown over the screens.
+struct Route {
+    QString name;
+    bool popup = false;
+};
+
+// Told of every route shown over another and of every route closed.
+class NavigatorObserver {
+public:
+    virtual ~NavigatorObserver() = default;
+    virtual void didPush(const Route& route) = 0;
+    // `below` is the route shown again, none when the closed route was the last one.
+    virtual void didPop(const Route& route, const Route* below) = 0;
+};
+
 // The routes of the window, one above the other: only the top one shows. The first route is
-// the root screen; screens push theirs over it by name and pop back.
+// the root screen; screens push theirs over it by name and pop back; modal dialogs are
+// routes too while they are open.
 class Navigator : public QStackedWidget {
     Q_OBJECT
 public:
@@ -14,13 +32,24 @@ public:
     // The navigator that holds `widget`, or none.
     static Navigator* of(const QWidget* widget);
 
+    // The one observer, or none.
+    void setObserver(NavigatorObserver* observer) { observer_ = observer; }
+
     // Shows `page` over the current route, owned by the navigator from now on.
     void push(const QString& name, QWidget* page);
-    // Removes the top route, unless it is the root, and shows the one below.
+    // Removes the top screen, unless it is the root, and shows the one below.
     void pop();
+    // Opens `dialog` modally as a route named `name` (may be empty) until it finishes; the
+    // dialog is deleted after that.
+    void showPopup(const QString& name, QDialog* dialog);
 
-    const QString& currentName() const { return names_.back(); }
+    const QString& currentName() const { return routes_.back().name; }
+    const std::vector<Route>& routes() const { return routes_; }
 
 private:
-    std::vector<QString> names_;
+    void _closed(QDialog* dialog);
+
+    std::vector<Route> routes_;
+    std::vector<QDialog*> popups_;
+    NavigatorObserver* observer_ = nullptr;
 };

@@ -43,6 +43,8 @@ void isolateEnvironment() {
     std::filesystem::permissions(processRoot() / "runtime", std::filesystem::perms::owner_all);
     unsetenv("LOCALAPPDATA");
     unsetenv("USERPROFILE");
+    // No test sends usage counts, whatever hosts it sets; the usage tests unset it.
+    setenv("ORVELA_TEST_RUN", "1", 1);
 }
 
 }  // namespace testsupport

@@ -19,6 +19,7 @@
 #include "app/engine/watermark.h"
 #include "app/l10n/tr.h"
 #include "app/services/library/library.h"
+#include "app/services/settings/analytics.h"
 #include "app/support/atomic_writer.h"
 #include "app/support/folder_member.h"
 #include "app/support/regular_file.h"
@@ -124,6 +125,7 @@ void ExportService::_reportUnfinished() {
         const std::string text = regular_file::read(trace, 1 << 20);
         fs::remove(trace, error);
         log(QStringLiteral("[export] the last export did not finish:\n") + QString::fromStdString(text));
+        Analytics::tap(QStringLiteral("export_killed"));
     } catch (const std::exception&) {
         // A report that cannot be made is no reason to stop the start.
     }

@@ -5,12 +5,14 @@
 #include <QVBoxLayout>
 
 #include "app/l10n/tr.h"
+#include "app/services/app_controller.h"
 #include "app/ui/navigator.h"
 #include "app/ui/start/start_top_bar.h"
 #include "app/ui/studio/home_page.h"
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/theme/icons.h"
 #include "app/ui/theme/studio_theme.h"
+#include "app/ui/update/update_banner.h"
 
 namespace {
 
@@ -30,6 +32,9 @@ SelfboothStartPage::SelfboothStartPage(AppController& controller, QWidget* paren
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(new StartTopBar({openEditor_}));
+    page->addWidget(new UpdateBanner(controller_.updates()));
+    // Only the first call of a run checks.
+    controller_.updates().check();
     // The setup steps and their summary fill the rest of the page.
     page->addStretch(1);
     retranslate();

@@ -3,6 +3,8 @@
 #include <QVBoxLayout>
 
 #include "app/services/app_controller.h"
+#include "app/services/settings/analytics.h"
+#include "app/ui/navigator.h"
 #include "app/ui/start/mode_picker_page.h"
 #include "app/ui/start/selfbooth_start_page.h"
 #include "app/ui/studio/home_page.h"
@@ -13,6 +15,16 @@ StartGate::Screen screenFor(const QString& startMode) {
     if (startMode == KioskSettings::selfbooth) return StartGate::Screen::selfbooth;
     if (startMode == KioskSettings::editor) return StartGate::Screen::editor;
     return StartGate::Screen::modePicker;
+}
+
+// The name usage reports give the screen.
+QString usageName(StartGate::Screen screen) {
+    switch (screen) {
+    case StartGate::Screen::selfbooth: return QStringLiteral("selfbooth_start");
+    case StartGate::Screen::editor: return QStringLiteral("library");
+    case StartGate::Screen::modePicker: return QStringLiteral("mode_picker");
+    }
+    return {};
 }
 
 QWidget* make(StartGate::Screen screen, AppController& controller) {
@@ -46,4 +58,8 @@ void StartGate::follow() {
     current_ = make(wanted, controller_);
     layout()->addWidget(current_);
     current_->setFocus();
+    const QString name = usageName(wanted);
+    Analytics::setHomeScreen(name);
+    const Navigator* navigator = Navigator::of(this);
+    if (!navigator || navigator->routes().size() == 1) Analytics::screenView(name);
 }

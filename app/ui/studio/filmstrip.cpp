@@ -10,6 +10,7 @@
 
 #include "app/l10n/tr.h"
 #include "app/services/library/library.h"
+#include "app/ui/tap_tracker.h"
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/studio/thumbnail_decodes.h"
 #include "app/ui/theme/icon_font.h"
@@ -55,8 +56,10 @@ int FilmstripModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant FilmstripModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole) return {};
-    return photo(index.row())->displayName();
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return photo(index.row())->displayName();
+    if (role == TapTracker::keyRole) return QString::fromStdString(photo(index.row())->path().string());
+    return {};
 }
 
 ThumbnailDelegate::ThumbnailDelegate(Library& library, ThumbnailDecodes& decodes, QObject* parent)

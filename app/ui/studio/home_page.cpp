@@ -18,6 +18,7 @@
 #include "app/ui/studio/studio_status_bar.h"
 #include "app/ui/studio/zoom_transform.h"
 #include "app/ui/theme/studio_theme.h"
+#include "app/ui/update/update_banner.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ HomePage::HomePage(AppController& app, QWidget* parent)
     setObjectName("home-page");
     setFocusPolicy(Qt::StrongFocus);
     selectedPath_ = app.library().selectedPath();
+    // Only the first call of a run checks.
+    app.updates().check();
     _buildLayout();
     connect(&app.library(), &Library::changed, this, &HomePage::_onLibraryChanged);
     // Only the canvas shows the camera's state and the zoom.
@@ -65,7 +68,7 @@ void HomePage::_buildLayout() {
     column->setSpacing(0);
     topBar_ = slot("top-bar", this);
     compactTopBar_ = slot("compact-top-bar", this);
-    updateBanner_ = slot("update-banner", this);
+    updateBanner_ = new UpdateBanner(app_.updates(), {}, this);
     column->addWidget(topBar_);
     column->addWidget(compactTopBar_);
     column->addWidget(updateBanner_);

@@ -18,6 +18,9 @@ QPushButton { min-height: %buttonContentHeight%px; padding: 0 16px; border: 1px 
 QPushButton:disabled { color: %textMuted%; }
 QPushButton[variant="filled"] { min-height: %buttonHeight%px; padding: 0 %buttonPadding%px;
   border: none; background: %accent%; color: %onAccent%; }
+QPushButton[variant="filled"]:disabled { background: %accentSoft%; color: %textMuted%; }
+QPushButton[variant="tonal"] { min-height: %buttonHeight%px; padding: 0 %buttonPadding%px;
+  border: none; background: %accentSoft%; color: %text%; }
 QPushButton[variant="text"] { min-height: %textButtonHeight%px; padding: 0 12px; border: none;
   border-radius: %textButtonRadius%px;
   background: transparent; color: %text%; }
@@ -58,6 +61,7 @@ QFrame[frameShape="4"], QFrame[frameShape="5"] { border: none; background: %line
 QProgressBar { border: none; border-radius: 2px; background: %accentSoft%; max-height: 4px;
   color: transparent; }
 QProgressBar::chunk { border-radius: 2px; background: %accent%; }
+QProgressBar[variant="line"] { border: none; border-radius: 2px; background: %accentSoft%; }
 
 QWidget[variant="sheet"] { background: %surface%; border-top-left-radius: %sheetRadius%px;
   border-top-right-radius: %sheetRadius%px; }

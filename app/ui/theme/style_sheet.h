@@ -9,7 +9,8 @@ struct Theme;
 // the proxy style's (studio_style.h).
 //
 // Widgets take a component's look through the property "variant":
-//   QPushButton  (none): outlined; "filled"; "text"; "floating"
+//   QPushButton  (none): outlined; "filled"; "tonal"; "text"; "floating"
+//   QProgressBar "line" (a thin bar on its track)
 //   QToolButton  "chip" (checkable; selected = checked); "segment" with "segment" =
 //                "first", "middle", "last" or "only" for the corners
 //   QCheckBox    "switch" (drawn by the proxy style)

@@ -15,6 +15,7 @@
 #include "app/main/main.h"
 #include "app/main/orvela_app.h"
 #include "app/services/settings/language.h"
+#include "app/services/settings/usage.h"
 #include "app/ui/navigator.h"
 #include "app/ui/start/mode_picker_page.h"
 #include "app/ui/start/selfbooth_start_page.h"
@@ -123,6 +124,24 @@ TEST_F(StartScreens, ContinueUntouchedStoresSelfboothWhosePageOpensTheStudioOver
     root()->navigator().pop();
     EXPECT_EQ(root()->navigator().currentName(), "/");
     EXPECT_NE(shown<SelfboothStartPage>(), nullptr) << "leaving the studio returns to the page";
+}
+
+TEST_F(StartScreens, TheGateNamesItsScreenForUsageAndTheRoutesReportTheirs) {
+    Usage& usage = Usage::instance();
+    start();
+    pastSplash();
+    EXPECT_EQ(usage.homeScreen, "mode_picker");
+    EXPECT_EQ(usage.currentScreen, "mode_picker");
+    controller().kiosk().update({.startMode = "selfbooth"});
+    EXPECT_EQ(usage.homeScreen, "selfbooth_start");
+    EXPECT_EQ(usage.currentScreen, "selfbooth_start");
+    click("start-open-editor");
+    EXPECT_EQ(usage.currentScreen, "editor");
+    controller().kiosk().update({.startMode = "editor"});
+    EXPECT_EQ(usage.homeScreen, "library");
+    EXPECT_EQ(usage.currentScreen, "editor") << "the root is not the route shown";
+    root()->navigator().pop();
+    EXPECT_EQ(usage.currentScreen, "library");
 }
 
 TEST_F(StartScreens, AStartModeChangeSwapsTheScreenAndOnlyThen) {

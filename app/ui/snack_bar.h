@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// A short message over the bottom of the window that holds `anchor`; it goes by itself
+// after a few seconds. The text is shown as plain text.
+void showSnackBar(QWidget* anchor, const QString& text);
