@@ -50,4 +50,11 @@ inline void printShare(const Recorder& recorder, const char* what, const std::st
     std::printf("%-58s %5.1f %%\n", what, 100.0 * (x->second - y->second) / x->second);
 }
 
+// The share of `whole`'s time that `part`'s time takes, in percent.
+inline void printPart(const Recorder& recorder, const char* what, const std::string& whole, const std::string& part) {
+    const auto x = recorder.ms.find(whole), y = recorder.ms.find(part);
+    if (x == recorder.ms.end() || y == recorder.ms.end()) return;
+    std::printf("%-58s %5.1f %%\n", what, 100.0 * y->second / x->second);
+}
+
 }  // namespace benchratios

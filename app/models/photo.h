@@ -45,9 +45,15 @@ public:
     // How often the source pixels (liquify field, eraser result) changed during this run.
     int revision() const { return revision_; }
 
-    // The latest exported edited copy, set by the export service; lives for this run only.
+    // The latest exported edited copy and the recipe it was rendered from, set together by
+    // the export service; they live for this run only. The copy shows the photo as edited
+    // now only while that recipe equals `adjustments`.
     const std::optional<QString>& exportedPath() const { return exportedPath_; }
-    void setExportedPath(QString path) { exportedPath_ = std::move(path); }
+    const std::optional<Adjustments>& exportedRecipe() const { return exportedRecipe_; }
+    void setExportedPath(QString path, Adjustments recipe) {
+        exportedPath_ = std::move(path);
+        exportedRecipe_ = std::move(recipe);
+    }
 
 private:
     friend class Library;
@@ -60,6 +66,7 @@ private:
     QDateTime modified_;
     EditRecordEntry recorded_;
     std::optional<QString> exportedPath_;
+    std::optional<Adjustments> exportedRecipe_;
     int revision_ = 0;
 };
 

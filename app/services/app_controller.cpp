@@ -12,6 +12,7 @@
 #include "app/services/booth/booth.h"
 #include "app/services/booth/booth_screen.h"
 #include "app/services/settings/settings_store.h"
+#include "app/support/await_all.h"
 #include "platform/folders.h"
 
 namespace fs = std::filesystem;
@@ -19,19 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const QString kWorkingFolderKey = QStringLiteral("workingFolder");
-
-// Awaits every task, so that none is left running, then rethrows the first failure.
-QCoro::Task<> awaitAll(std::vector<QCoro::Task<>> tasks) {
-    std::exception_ptr firstFailure;
-    for (QCoro::Task<>& task : tasks) {
-        try {
-            co_await task;
-        } catch (...) {
-            if (!firstFailure) firstFailure = std::current_exception();
-        }
-    }
-    if (firstFailure) std::rethrow_exception(firstFailure);
-}
+const QString kWifiEnabledKey = QStringLiteral("wifiTether.enabled");
 
 QString textOf(const fs::path& path) { return QString::fromStdString(path.string()); }
 
@@ -53,6 +42,7 @@ AppController::AppController(channels::BinaryMessenger& messenger, TimerFactory 
 AppController::AppController(channels::BinaryMessenger& messenger, Options options)
     : messenger_(messenger),
       makeTimer_(std::move(options.makeTimer)),
+      clock_(options.clock ? *options.clock : systemClock()),
       onlineOptions_(std::move(options.online)),
       accountOptions_(std::move(options.account)),
       camera_(messenger, makeTimer_()),
@@ -62,6 +52,7 @@ AppController::AppController(channels::BinaryMessenger& messenger, Options optio
       exportService_(),
       colorRefs_(),
       tetherSettings_(),
+      wifiTether_(std::move(options.wifi)),
       qualityFilter_(),
       appearance_(),
       kiosk_(),
@@ -77,6 +68,11 @@ AppController::~AppController() {
 }
 
 std::unique_ptr<SingleShotScheduler> AppController::qtTimer() { return std::make_unique<TimerScheduler>(); }
+
+const Clock& AppController::systemClock() {
+    static const SystemClock clock;
+    return clock;
+}
 
 Shutter& AppController::shutter() {
     if (!shutter_) shutter_ = std::make_unique<Shutter>(camera_, tetherSettings_, makeTimer_());
@@ -150,10 +146,12 @@ QCoro::Task<> AppController::init() {
     auto printLoaded = print_.load();
     co_await printLoaded;
 
-    // 8. An edited copy goes to Drive unless the quality filter holds its photo back.
+    // 8. An edited copy goes to Drive unless the quality filter holds its photo back, under
+    // the key of the recipe it was rendered from (the photo may have been edited since).
     exportService_.setOnExported([this](const PhotoPtr& photo, const QString& copy, bool replace, bool force) {
         if (qualityFilter_.holds(*photo)) return;
-        drive_.editedSaved(copy.toStdString(), editedKey(*photo), photo->path(), replace, force);
+        drive_.editedSaved(copy.toStdString(), editedKey(*photo, *photo->exportedRecipe()), photo->path(), replace,
+                           force);
     });
 
     // 9.
@@ -178,6 +176,7 @@ QCoro::Task<> AppController::init() {
 
     // 11.
     QObject::connect(&camera_, &CameraService::shots, &camera_, [this](const QString& path) { _onShot(path); });
+    QObject::connect(&wifiTether_, &WifiTether::shots, &wifiTether_, [this](const QString& path) { _onShot(path); });
 
     // 12.
     auto started = camera_.start(textOf(folder));
@@ -189,6 +188,26 @@ QCoro::Task<> AppController::init() {
 
     // 14. It reports its own failure to start.
     boothScreen().load();
+
+    // 15.
+    if (SettingsStore::instance().getBool(kWifiEnabledKey) == true) _startWifi();
+}
+
+QCoro::Task<> AppController::setWifiTether(bool on) {
+    SettingsStore::instance().setBool(kWifiEnabledKey, on);
+    if (on) {
+        _startWifi();
+        co_return;
+    }
+    auto stopping = wifiTether_.stop();
+    co_await stopping;
+}
+
+void AppController::_startWifi() {
+    wifiTether_.start([this]() -> std::optional<QString> {
+        const std::optional<fs::path> open = library_.folder();
+        return textOf(open.value_or(defaultFolder()));
+    });
 }
 
 QCoro::Task<> AppController::openFolder(fs::path path) {

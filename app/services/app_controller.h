@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QPromise>
 #include <QString>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -14,6 +16,7 @@
 
 #include "app/engine/engine_jobs.h"
 #include "app/engine/liquify_field.h"
+#include "app/engine/strip_layout.h"
 #include "app/mobile/photo_drive/drive_uploader.h"
 #include "app/models/frame_style.h"
 #include "app/models/photo.h"
@@ -25,16 +28,19 @@
 #include "app/services/camera/camera_service.h"
 #include "app/services/camera/shutter.h"
 #include "app/services/camera/tether_settings.h"
+#include "app/services/camera/wifi_tether.h"
 #include "app/services/library/library.h"
 #include "app/services/looks/color_ref_store.h"
 #include "app/services/looks/preset.h"
 #include "app/services/looks/preset_store.h"
 #include "app/services/output/export_service.h"
 #include "app/services/output/print_service.h"
+#include "app/services/output/slot_frame.h"
 #include "app/services/output/slot_frame_store.h"
 #include "app/services/quality_filter.h"
 #include "app/services/settings/appearance.h"
 #include "app/services/settings/machine_id.h"
+#include "app/support/clock.h"
 #include "app/support/single_shot_scheduler.h"
 #include "app/ui/update/update_check.h"
 #include "channels/binary_messenger.h"
@@ -53,6 +59,12 @@ public:
 
     static constexpr std::chrono::seconds sampleTimeLimit{15};
 
+    // The photos the Drive uploader still lacks, each list in library order.
+    struct PendingUploads {
+        std::vector<PhotoPtr> edited;
+        std::vector<PhotoPtr> shots;
+    };
+
     // What the services are made with; tests put their own time and peers here.
     struct Options {
         // The timers of the camera's first-picture wait, the shutter's countdown, the sample
@@ -61,6 +73,10 @@ public:
         DriveUploader::Options drive = DriveUploader::defaultOptions();
         OnlineOrders::Options online = {};
         KioskAccount::Options account = {};
+        // The Wi-Fi tether's network and waits.
+        WifiTether::Options wifi = {};
+        // Names the composed sheets; the system clock when null. Must outlive the controller.
+        const Clock* clock = nullptr;
     };
 
     // Creates the services; nothing is read yet. The messenger must outlive the controller.
@@ -77,6 +93,7 @@ public:
     ExportService& exportService() { return exportService_; }
     ColorRefStore& colorRefs() { return colorRefs_; }
     TetherSettings& tetherSettings() { return tetherSettings_; }
+    WifiTether& wifiTether() { return wifiTether_; }
     QualityFilter& qualityFilter() { return qualityFilter_; }
     Appearance& appearance() { return appearance_; }
     KioskSettings& kiosk() { return kiosk_; }
@@ -103,6 +120,8 @@ public:
     QCoro::Task<> openFolder(std::filesystem::path path);
     // "Pictures/Orvela" in the home folder, or "Pictures/Caprivo" when only that exists.
     static std::filesystem::path defaultFolder();
+    // Remembers whether Wi-Fi tethering is on ("wifiTether.enabled") and starts or stops it.
+    QCoro::Task<> setWifiTether(bool on);
 
     // Fires the camera for a sample shot and moves the photo into `folder` as
     // "sample-<microseconds><ext>"; it never enters the library. None when a shot is under
@@ -143,13 +162,54 @@ public:
     // Adds a look of the user's with the photo's edit; a look never carries a liquify field.
     Preset savePreset(const Photo& photo, const QString& name);
 
-    // The Drive key of the photo's edited copy as it is edited now.
+    // The Drive key of the photo's edited copy as it is edited now, or as rendered from `recipe`.
     static QString editedKey(const Photo& photo);
+    static QString editedKey(const Photo& photo, const Adjustments& recipe);
+
+    // Uploads (app_controller_uploads). Explicit requests: the automatic-upload switch has no
+    // say. An edited copy goes up only when it was rendered from the photo's recipe of now;
+    // any other is made again first.
+    // Edited copies and shots not on Drive yet, leaving out photos the quality filter holds.
+    PendingUploads pendingUploads() const;
+    // Queues everything pending, oldest first, after judging the photos never judged while
+    // the filter is on. Fails with "Could not make {n} edited copies: {error}" once the rest
+    // is queued, when copies could not be made.
+    QCoro::Task<> uploadAllNow();
+    // The photos the quality filter holds back from upload, in library order.
+    std::vector<PhotoPtr> heldBack() const;
+    // Releases a held-back photo and uploads it.
+    QCoro::Task<> uploadAnyway(PhotoPtr photo);
+    // Queues the photo by the upload choice, releasing it when it is held back; fails with
+    // "Could not make the edited copy: {error}" once its shot is queued, when its copy could
+    // not be made.
+    QCoro::Task<> uploadPhoto(PhotoPtr photo);
+
+    // Composed sheets (app_controller_sheets): the photos, each rendered with its recipe, on
+    // one print, written as a new JPEG in the working folder's "Ảnh in" (named after the time)
+    // and answered by its path. Fail with "No photos" (booth_strip::ArgumentError on
+    // "photos"), "No folder is open" (std::logic_error), or the render's, composition's or
+    // write's failure; no sheet is then left.
+    // A booth strip; `share` on also queues it for Drive and prints it when printing is
+    // automatic.
+    QCoro::Task<std::filesystem::path> composeStripFor(std::vector<PhotoPtr> photos, StripLayout layout,
+                                                       QColor background, std::optional<QString> caption,
+                                                       std::optional<std::filesystem::path> framePath,
+                                                       bool share = true);
+    // A slot-frame print, never shared; fails with "The frame is not on this computer"
+    // (std::logic_error) while the frame has no local file.
+    QCoro::Task<std::filesystem::path> composeSlotFrameFor(std::vector<PhotoPtr> photos, SlotFrame slotFrame,
+                                                           std::optional<FrameText> text);
+    // Queues a written sheet for Drive as an edited copy beside the working folder's photos,
+    // when automatic upload takes edited copies.
+    QCoro::Task<> shareStrip(std::filesystem::path path);
 
 private:
     using CaptureWaiter = QPromise<std::optional<std::filesystem::path>>;
 
+    using SheetComposer = std::function<QCoro::Task<std::vector<std::uint8_t>>(std::vector<std::filesystem::path>)>;
+
     static std::unique_ptr<SingleShotScheduler> qtTimer();
+    static const Clock& systemClock();
     static std::filesystem::path _homeDir();
     static EngineWorkerPool& _engine();
 
@@ -157,6 +217,9 @@ private:
     QCoro::Task<std::filesystem::path> _openRoot(std::filesystem::path path);
     // Until no folder is being opened.
     QCoro::Task<> _foldersSettled();
+    // Starts the Wi-Fi tether into the library's folder (the default one while none is open)
+    // and leaves it running.
+    void _startWifi();
 
     // Every file the camera saved: a sample's companions are removed, other files that are
     // no image stay unlisted, images are taken in one at a time in order of arrival.
@@ -173,8 +236,17 @@ private:
     Library::AddOptions _nextEffect(const Photo* previous) const;
     void _completeCapture(std::optional<std::filesystem::path> path);
 
+    // The photo's exported copy when it shows the photo as edited now and is still there.
+    static std::optional<std::filesystem::path> _currentCopy(const Photo& photo);
+    // The copy queued under the photo's edited key, when there is a current one.
+    QCoro::Task<bool> _enqueueCurrentCopy(PhotoPtr photo);
+
+    // Both sheets' steps, with `compose` making the sheet from the photos' renders.
+    QCoro::Task<std::filesystem::path> _composeSheet(std::vector<PhotoPtr> photos, SheetComposer compose, bool share);
+
     channels::BinaryMessenger& messenger_;
     TimerFactory makeTimer_;
+    const Clock& clock_;
     // Expires with the controller: the shot intake and the operations it awaits, resumed by
     // a worker's answer after the controller ended, drop the answer.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
@@ -189,6 +261,7 @@ private:
     ExportService exportService_;
     ColorRefStore colorRefs_;
     TetherSettings tetherSettings_;
+    WifiTether wifiTether_;
     QualityFilter qualityFilter_;
     Appearance appearance_;
     KioskSettings kiosk_;

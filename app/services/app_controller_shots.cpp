@@ -241,6 +241,8 @@ void AppController::mirror(const std::vector<PhotoPtr>& photos) {
     }
 }
 
-QString AppController::editedKey(const Photo& photo) {
-    return DriveUploader::editedKey(photo.path(), photo.adjustments().jsonText());
+QString AppController::editedKey(const Photo& photo) { return editedKey(photo, photo.adjustments()); }
+
+QString AppController::editedKey(const Photo& photo, const Adjustments& recipe) {
+    return DriveUploader::editedKey(photo.path(), recipe.jsonText());
 }

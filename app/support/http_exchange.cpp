@@ -1,10 +1,20 @@
 #include "app/support/http_exchange.h"
 
+#include <QHostAddress>
 #include <QTimer>
 #include <memory>
 #include <qcoro/qcorosignal.h>
 
 namespace http {
+
+bool staysPrivate(const QUrl& url) {
+    if (url.scheme() == QLatin1String("https")) return true;
+    if (url.scheme() != QLatin1String("http")) return false;
+    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress address(url.host());
+    return !address.isNull() && address.isLoopback();
+}
+
 namespace {
 
 // Errors Qt gives for an answer's status rather than for the transport.

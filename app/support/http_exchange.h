@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QString>
+#include <QUrl>
 #include <chrono>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -15,6 +16,10 @@
 // body's end; without it the first limit runs on to the end. No redirect is followed: a
 // 3xx is an answer like any other. UI thread only.
 namespace http {
+
+// Whether requests to `url` keep what they carry off the network: HTTPS, or plain HTTP to
+// this computer ("localhost" or a loopback address).
+bool staysPrivate(const QUrl& url);
 
 struct Limits {
     std::chrono::milliseconds toHeaders;

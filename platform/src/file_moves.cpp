@@ -41,12 +41,23 @@ int syncPath(const std::string& path, int flags) {
     return error;
 }
 
+ScopedRenameNoReplace::Rename& injectedRename() {
+    static ScopedRenameNoReplace::Rename rename;
+    return rename;
+}
+
 }  // namespace
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (injectedRename()) return injectedRename()(from, to);
     const int error = renameNoReplace(from.c_str(), to.c_str());
     return error == EINVAL ? linkThenUnlink(from.c_str(), to.c_str()) : error;
 }
+
+ScopedRenameNoReplace::ScopedRenameNoReplace(Rename rename)
+    : previous_(std::exchange(injectedRename(), std::move(rename))) {}
+
+ScopedRenameNoReplace::~ScopedRenameNoReplace() { injectedRename() = std::move(previous_); }
 
 int MoveToFreeName(const std::string& from, std::string_view folder, std::string_view name, std::string& moved) {
     int error = EEXIST;

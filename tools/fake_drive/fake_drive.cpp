@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "tools/http_fake/serve_in_background.h"
+
 namespace fake_drive {
 namespace {
 
@@ -207,8 +209,7 @@ FakeDrive::FakeDrive() : server_(std::make_unique<httplib::Server>()) {
     route();
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("fake Drive: no free port on 127.0.0.1");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    thread_ = http_fake::serveInBackground(*server_);
 }
 
 FakeDrive::~FakeDrive() {
@@ -338,6 +339,11 @@ void FakeDrive::expireSessions() {
 void FakeDrive::inject(Fault fault) {
     std::lock_guard lock(mutex_);
     faults_.push_back(std::move(fault));
+}
+
+void FakeDrive::clearFaults() {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
 }
 
 bool FakeDrive::holding() const {

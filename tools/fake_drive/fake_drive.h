@@ -119,6 +119,8 @@ public:
 
     // --- faults and the log
     void inject(Fault fault);
+    // Drops the faults not yet used up: Drive answers normally again.
+    void clearFaults();
     // Whether a held request waits for release().
     bool holding() const;
     void release();

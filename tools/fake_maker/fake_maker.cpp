@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <strings.h>
 
+#include "tools/http_fake/serve_in_background.h"
+
 namespace fakemaker {
 namespace {
 
@@ -40,9 +42,7 @@ FakeMaker::FakeMaker(Options options) : options_(std::move(options)) {
     server_->Post(".*", handle);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the fake maker found no free port");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // A stop before the loop runs would be missed and the loop would never end.
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    thread_ = http_fake::serveInBackground(*server_);
 }
 
 FakeMaker::~FakeMaker() {

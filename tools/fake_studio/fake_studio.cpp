@@ -14,6 +14,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <stdexcept>
 
+#include "tools/http_fake/serve_in_background.h"
+
 namespace fakestudio {
 namespace {
 
@@ -160,8 +162,7 @@ FakeStudio::FakeStudio(Options options) : options_(std::move(options)) {
     server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) { _handle(request, response); });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the fake studio found no free port");
-    // Bound already: connections wait in the backlog until the loop takes them.
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    thread_ = http_fake::serveInBackground(*server_);
 }
 
 FakeStudio::~FakeStudio() {

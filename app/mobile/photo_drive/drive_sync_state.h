@@ -14,7 +14,8 @@ struct DriveSyncState {
     UploadState state = UploadState::none;
     QString text;
     double progress = 0;
-    // "Upload now" where an upload of the photo would help; none while it waits or goes.
+    // "Upload now" where an upload of the photo would help (it runs
+    // `AppController::uploadPhoto`); none while it waits or goes.
     std::optional<QString> action;
 
     static DriveSyncState of(const DriveUploader& drive, const Photo& photo);

@@ -1,5 +1,6 @@
 #include "app/services/booth/booth.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 #include <algorithm>
 #include <stdexcept>
@@ -16,6 +17,16 @@ namespace fs = std::filesystem;
 namespace {
 
 const QString kSessionsKey = QStringLiteral("booth.sessions");
+
+// Left to run while the session's folder is linked; a failure is only logged.
+QCoro::Task<> uploadPending(AppController& controller) {
+    try {
+        auto uploading = controller.uploadAllNow();
+        co_await uploading;
+    } catch (const std::exception& failure) {
+        qInfo().noquote() << QStringLiteral("[booth] upload: ") + QString::fromUtf8(failure.what());
+    }
+}
 const QString kCurrentKey = QStringLiteral("booth.current");
 constexpr qsizetype kLongestLabel = 60;
 
@@ -198,6 +209,8 @@ QCoro::Task<std::optional<QString>> Booth::finish() {
             emit changed();
             co_return std::nullopt;
         }
+        // 4.
+        uploadPending(controller_);
         // 5.
         auto linking = _linkDrive(session);
         co_await linking;

@@ -1,7 +1,6 @@
 #include "app/services/booth/online_orders.h"
 
 #include <QDebug>
-#include <QHostAddress>
 #include <QNetworkRequest>
 #include <QUrl>
 #include <algorithm>
@@ -24,19 +23,11 @@ constexpr const char* kPlatform = "linux";
 
 QString invalidAddressMessage() { return l10n::tr("The studio web address in the kiosk settings is not valid."); }
 
-bool isLoopback(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 // The studio's address for `text`: HTTPS, or plain HTTP to this computer only, so that the
 // key, the PINs and the tokens never cross a network in the clear.
 QUrl studioAddress(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
-    const bool secure = url.scheme() == QLatin1String("https");
-    const bool local = url.scheme() == QLatin1String("http") && isLoopback(url.host());
-    if (!url.isValid() || url.host().isEmpty() || !(secure || local))
+    if (!url.isValid() || url.host().isEmpty() || !http::staysPrivate(url))
         throw OnlineOrderException(invalidAddressMessage(), false);
     return url;
 }

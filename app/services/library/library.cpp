@@ -334,8 +334,8 @@ void Library::sourceChanged(Photo& photo) {
     emit changed();
 }
 
-void Library::setExportedPath(Photo& photo, QString path) {
-    photo.setExportedPath(std::move(path));
+void Library::setExportedPath(Photo& photo, QString path, Adjustments recipe) {
+    photo.setExportedPath(std::move(path), std::move(recipe));
     emit changed();
 }
 

@@ -95,8 +95,9 @@ public:
     void setView(const ViewUpdate& update);
     // The photo's source pixels changed (liquify, eraser): its renders are stale.
     void sourceChanged(Photo& photo);
-    // Remembers the photo's latest exported copy (for this run) and tells the listeners.
-    void setExportedPath(Photo& photo, QString path);
+    // Remembers the photo's latest exported copy and the recipe it was rendered from (for
+    // this run) and tells the listeners.
+    void setExportedPath(Photo& photo, QString path, Adjustments recipe);
     // Puts a new photo for `path` in front, replacing one with the same path.
     PhotoPtr add(const std::filesystem::path& path, AddOptions options);
     PhotoPtr add(const std::filesystem::path& path) { return add(path, AddOptions{}); }

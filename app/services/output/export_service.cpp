@@ -226,12 +226,14 @@ QCoro::Task<> ExportService::_exportBatch(std::vector<PhotoPtr> photos, Library&
             const fs::path out = _outputPath(folder, *photo);
             QElapsedTimer stopwatch;
             stopwatch.start();
-            auto exported = _exportOne(photo, out.string(), overlay);
+            // An edit made while the copy renders is not in it.
+            Adjustments recipe = photo->adjustments();
+            auto exported = _exportOne(photo, recipe, out.string(), overlay);
             co_await exported;
             std::error_code error;
             fs::remove(tracePath(), error);
             const QString outPath = QString::fromStdString(out.string());
-            library.setExportedPath(*photo, outPath);
+            library.setExportedPath(*photo, outPath, std::move(recipe));
             if (onExported_) onExported_(photo, outPath, false, false);
             log(QStringLiteral("[export] ") + name + QStringLiteral(" -> ") + fileNameOf(out) + QStringLiteral(" in ") +
                 QString::number(stopwatch.elapsed()) + QStringLiteral(" ms"));
@@ -253,13 +255,14 @@ QCoro::Task<> ExportService::_exportBatch(std::vector<PhotoPtr> photos, Library&
     }
 }
 
-QCoro::Task<> ExportService::_exportOne(PhotoPtr photo, std::string outPath, std::shared_ptr<const Watermark> overlay) {
+QCoro::Task<> ExportService::_exportOne(PhotoPtr photo, Adjustments recipe, std::string outPath,
+                                        std::shared_ptr<const Watermark> overlay) {
     const char* kind = !overlay ? "Null" : dynamic_cast<const FrameOverlay*>(overlay.get()) ? "FrameOverlay" : "Watermark";
     _writeTraceHeader(*photo, kind);
     const std::string source = photo->path().string();
     bool outOfMemory = false;
     try {
-        auto first = EditorEngine::exportFileInBackground(source, photo->adjustments(), outPath, maxSide_,
+        auto first = EditorEngine::exportFileInBackground(source, recipe, outPath, maxSide_,
                                                           tracePath().string(), overlay);
         co_await first;
     } catch (const std::exception& error) {
@@ -269,7 +272,7 @@ QCoro::Task<> ExportService::_exportOne(PhotoPtr photo, std::string outPath, std
     if (!outOfMemory) co_return;
     log(QStringLiteral("[export] ") + photo->displayName() + QStringLiteral(": out of memory, retrying at ") +
         QString::number(kRetrySide) + QStringLiteral(" px"));
-    auto retry = EditorEngine::exportFileInBackground(source, photo->adjustments(), outPath, kRetrySide,
+    auto retry = EditorEngine::exportFileInBackground(source, recipe, outPath, kRetrySide,
                                                       tracePath().string(), overlay);
     co_await retry;
 }

@@ -121,8 +121,10 @@ signals:
 
 private:
     QCoro::Task<> _exportBatch(std::vector<PhotoPtr> photos, Library& library);
-    // One photo rendered and written, with one retry at 2048 pixels when memory runs out.
-    QCoro::Task<> _exportOne(PhotoPtr photo, std::string outPath, std::shared_ptr<const Watermark> overlay);
+    // One photo rendered from `recipe` and written, with one retry at 2048 pixels when memory
+    // runs out.
+    QCoro::Task<> _exportOne(PhotoPtr photo, Adjustments recipe, std::string outPath,
+                             std::shared_ptr<const Watermark> overlay);
     // The watermark and frame of the settings, made once for a batch; none without either.
     std::shared_ptr<const Watermark> _overlay() const;
     // The watermark text drawn as a PNG, or none when it is off or blank.

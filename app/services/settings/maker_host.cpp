@@ -1,18 +1,12 @@
 #include "app/services/settings/maker_host.h"
 
 #include <QDebug>
-#include <QHostAddress>
 
 #include "app/services/settings/settings_store.h"
+#include "app/support/http_exchange.h"
 
 namespace maker {
 namespace {
-
-bool isLoopback(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 // Why `url` is no origin the program may send to, or empty when it is one.
 QString refusal(const QUrl& url) {
@@ -20,8 +14,7 @@ QString refusal(const QUrl& url) {
     if (!url.userInfo().isEmpty() || (!url.path().isEmpty() && url.path() != QLatin1String("/")) ||
         url.hasQuery() || url.hasFragment())
         return QStringLiteral("more than scheme, host and port");
-    if (url.scheme() == QLatin1String("https")) return {};
-    if (url.scheme() == QLatin1String("http") && isLoopback(url.host())) return {};
+    if (http::staysPrivate(url)) return {};
     return QStringLiteral("neither https nor http to this computer");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,20 @@ namespace platform {
 // network and FUSE mounts), a hard link to the new name and the removal of the old one
 // do the same.
 int RenameNoReplace(const std::string& from, const std::string& to);
+
+// Stands in for RenameNoReplace, and so for every move to a free name, for as long as it
+// lives (tests make the rename fail). Not for use while other threads move files.
+class ScopedRenameNoReplace {
+public:
+    using Rename = std::function<int(const std::string& from, const std::string& to)>;
+    explicit ScopedRenameNoReplace(Rename rename);
+    ~ScopedRenameNoReplace();
+    ScopedRenameNoReplace(const ScopedRenameNoReplace&) = delete;
+    ScopedRenameNoReplace& operator=(const ScopedRenameNoReplace&) = delete;
+
+private:
+    Rename previous_;
+};
 
 // Moves `from` into `folder` under `name`, or, while that is taken, under UniqueName's next
 // free name ("stem-1.ext", ...), never replacing anything; a name taken between the choice

@@ -139,6 +139,39 @@ TEST_F(ControllerKioskTest, AnOrdersPhotoGoesUpWithTheStudiosToken) {
     EXPECT_TRUE(controller->account().signedIn());
 }
 
+// "Upload now" on an order's session folder: its route and the lent token take it.
+TEST_F(ControllerKioskTest, UploadNowSendsAnOrdersPhotosThroughTheLentToken) {
+    start();
+    waitForTask(controller->library().openFolder(session));
+    testsupport::writeBytes(session / "a.jpg", "jpeg bytes of a.jpg");
+    const PhotoPtr photo = controller->library().add(session / "a.jpg");
+    waitForTask(controller->uploadAllNow());
+    ASSERT_TRUE(eventually([&] { return controller->drive().stateOf(photo->path()) == UploadState::done; }));
+    EXPECT_EQ(parentsOf("a.jpg"), std::vector<std::string>{originals});
+    EXPECT_EQ(studio.driveTokens().size(), 1u);
+}
+
+TEST_F(ControllerKioskTest, WhileTheStudioServerIsDownAnOrdersPhotosWaitQueued) {
+    studio.setFault("GET /kiosk/drive-token", {.status = 503});
+    start();
+    waitForTask(controller->library().openFolder(session));
+    testsupport::writeBytes(session / "a.jpg", "jpeg bytes of a.jpg");
+    const PhotoPtr photo = controller->library().add(session / "a.jpg");
+    waitForTask(controller->uploadAllNow());
+    const auto askedForToken = [&] {
+        int asked = 0;
+        for (const auto& request : studio.requests()) asked += request.target == "/api/kiosk/drive-token";
+        return asked;
+    };
+    ASSERT_TRUE(eventually([&] { return askedForToken() > 0; }));
+    // Past the uploader's first retry.
+    time.advance(10s);
+    ASSERT_TRUE(eventually([&] { return askedForToken() > 1; }));
+    EXPECT_NE(controller->drive().stateOf(photo->path()), UploadState::done);
+    EXPECT_NE(controller->drive().stateOf(photo->path()), UploadState::none) << "still queued";
+    EXPECT_TRUE(drive.uploads().empty());
+}
+
 TEST_F(ControllerKioskTest, ADeletedFolderIsAskedOfTheStudioAndThePhotoLandsInTheMovedOne) {
     start();
     const std::string moved = drive.addFolder("HX-1024 (2)");
