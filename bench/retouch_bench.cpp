@@ -1,7 +1,7 @@
 // The portrait retouch on the drawn portrait at 6000 x 4000, on every core: each stage's cost
 // per megapixel (its amount alone minus all amounts at 0), the preview and the export with the
-// "Female" subject's recipe beside the same without retouch, and the retouch's cost per
-// megapixel at two sizes. Ratios are printed at the end; the bounds named there are met in a
+// "Female" subject's recipe and with every amount on beside the same without retouch, and the
+// cost per megapixel of both retouches at two sizes. Ratios are printed at the end; the bounds named there are met in a
 // full run, not asserted. On a shared machine run it with --benchmark_repetitions=5.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/engine/ai/ai_retouch.h"
@@ -75,6 +76,29 @@ const Adjustments kFemale({.skinSmooth = 0.5,
                            .eyeWrinkle = 0.2,
                            .nasolabial = 0.2});
 
+// Every amount of the retouch table on, a sky and a skin finish chosen.
+const Adjustments& everyAmount() {
+    static const Adjustments all = [] {
+        AdjustmentFields f;
+        for (const auto amount : kAiAmountsAboveZero) f.*amount = 0.5;
+        for (const auto amount : kAiAmountsNonZero) f.*amount = 0.3;
+        f.hairHue = 20;
+        f.skyStyle = 1;
+        f.skinTexture = 2;
+        f.skinTextureAmount = 0.5;
+        f.textureKeep = 0.45;
+        f.bgColor = 0;
+        return Adjustments(std::move(f));
+    }();
+    return all;
+}
+
+// The recipe of argument 0 (none), 1 ("Female") or 2 (every amount).
+const Adjustments& recipeOf(std::int64_t which) {
+    static const Adjustments none;
+    return which == 1 ? kFemale : which == 2 ? everyAmount() : none;
+}
+
 struct Stage {
     const char* name;
     AdjustmentFields fields;
@@ -103,6 +127,17 @@ const std::vector<Stage>& stages() {
         {"bgLight", {.bgLight = 0.3}},
         {"bgSaturation", {.bgSaturation = -0.5}},
         {"bgColor", {.bgColor = 0xFF204080}},
+        {"face shaping", {.noseSlim = 0.5, .cheekPlump = 0.5, .smile = 0.5, .doubleChin = 0.5}},
+        {"tattoo", {.tattoo = 0.5}},
+        {"catchlight", {.catchlight = 0.5}},
+        {"skin tone", {.skinUnify = 0.5, .skinWhiten = 0.5}},
+        {"skin finish (Dewy)", {.skinTexture = 3, .skinTextureAmount = 0.5}},
+        {"hair", {.hairHue = 20, .hairSaturation = 0.3, .hairGloss = 0.5}},
+        {"stubble", {.stubble = 0.5}},
+        {"whiteHair", {.whiteHair = 0.5}},
+        {"sky (Clear blue)", {.skyEnhance = 0.5, .skyStyle = 1}},
+        {"bgBalance", {.bgBalance = 0.5}},
+        {"bgBokeh", {.bgBokeh = 0.5}},
     };
     return all;
 }
@@ -124,21 +159,21 @@ void RetouchStage(benchmark::State& state) {
 // The photo's size at a long side of `side` pixels.
 cv::Size sizeAt(int side) { return {side, int(std::lround(kPhoto.height * double(side) / kPhoto.width))}; }
 
-// The "Female" retouch at a long side of `side` pixels.
-void FemaleRetouch(benchmark::State& state) {
+// The "Female" retouch (recipe 1) or every amount (2) at a long side of `side` pixels.
+void SizedRetouch(benchmark::State& state) {
     cv::Mat sized;
-    cv::resize(picture(), sized, sizeAt(int(state.range(0))), 0, 0, cv::INTER_AREA);
-    retouchOf(state, sized, kFemale);
+    cv::resize(picture(), sized, sizeAt(int(state.range(1))), 0, 0, cv::INTER_AREA);
+    retouchOf(state, sized, recipeOf(state.range(0)));
 }
 
 void Preview(benchmark::State& state) {
-    const Adjustments& recipe = state.range(0) == 1 ? kFemale : Adjustments();
+    const Adjustments& recipe = recipeOf(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(EditorEngine::renderPreview(photo(), recipe, kPreviewSide, nullptr, tools()));
 }
 
 void Export(benchmark::State& state) {
-    const Adjustments& recipe = state.range(0) == 1 ? kFemale : Adjustments();
+    const Adjustments& recipe = recipeOf(state.range(0));
     const std::string out = (folder() / "out.jpg").string();
     for (auto _ : state) EditorEngine::exportFile(photo(), recipe, out, 0, std::nullopt, nullptr, tools());
 }
@@ -150,10 +185,10 @@ double msOf(const Recorder& recorder, const std::string& name) {
 
 }  // namespace
 
-BENCHMARK(RetouchStage)->ArgName("stage")->DenseRange(0, 20)->Apply(timed);
-BENCHMARK(FemaleRetouch)->ArgName("side")->Arg(2048)->Arg(4243)->Apply(timed);
-BENCHMARK(Preview)->ArgName("female")->Arg(0)->Arg(1)->Apply(timed);
-BENCHMARK(Export)->ArgName("female")->Arg(0)->Arg(1)->Apply(timed);
+BENCHMARK(RetouchStage)->ArgName("stage")->DenseRange(0, 31)->Apply(timed);
+BENCHMARK(SizedRetouch)->ArgNames({"recipe", "side"})->ArgsProduct({{1, 2}, {2048, 4243}})->Apply(timed);
+BENCHMARK(Preview)->ArgName("recipe")->DenseRange(0, 2)->Apply(timed);
+BENCHMARK(Export)->ArgName("recipe")->DenseRange(0, 2)->Apply(timed);
 
 int main(int argc, char** argv) {
     cv::setNumThreads(cv::getNumberOfCPUs());
@@ -169,17 +204,25 @@ int main(int argc, char** argv) {
         const double ms = msOf(recorder, "RetouchStage/stage:" + std::to_string(i) + "/real_time");
         if (ms >= 0 && none >= 0) std::printf("  %-20s %8.2f\n", stages()[i].name, (ms - none) / megapixels);
     }
-    printRatio(recorder, "(a) 2048-px preview, Female / without retouch", "Preview/female:1/real_time",
-               "Preview/female:0/real_time", "at most 2x");
-    const double small = msOf(recorder, "FemaleRetouch/side:2048/real_time");
-    const double large = msOf(recorder, "FemaleRetouch/side:4243/real_time");
-    if (small > 0 && large > 0) {
+    std::printf("host threads: %d\n", cv::getNumThreads());
+    printRatio(recorder, "(a) 2048-px preview, Female / without retouch", "Preview/recipe:1/real_time",
+               "Preview/recipe:0/real_time", "at most 2x");
+    printRatio(recorder, "(a) 2048-px preview, every amount / without retouch", "Preview/recipe:2/real_time",
+               "Preview/recipe:0/real_time", "at most 6x");
+    for (const auto& [recipe, name] : {std::pair{1, "Female"}, std::pair{2, "every amount"}}) {
+        const std::string prefix = "SizedRetouch/recipe:" + std::to_string(recipe);
+        const double small = msOf(recorder, prefix + "/side:2048/real_time");
+        const double large = msOf(recorder, prefix + "/side:4243/real_time");
+        if (small <= 0 || large <= 0) continue;
         const double perLarge = large / (sizeAt(4243).area() / 1e6), perSmall = small / (sizeAt(2048).area() / 1e6);
-        std::printf("%-58s %6.3fx  (at most 1.3x; %.1f and %.1f ms/MP)\n",
-                    "(b) Female retouch ms/MP, 4243 x 2828 / 2048 x 1365", perLarge / perSmall, perLarge, perSmall);
+        const std::string label = std::string("(b) ") + name + " retouch ms/MP, 4243 x 2828 / 2048 x 1365";
+        std::printf("%-58s %6.3fx  (at most 1.3x; %.1f and %.1f ms/MP)\n", label.c_str(), perLarge / perSmall, perLarge,
+                    perSmall);
     }
-    printRatio(recorder, "(c) 24 MP export, Female / without retouch", "Export/female:1/real_time",
-               "Export/female:0/real_time", "printed");
+    printRatio(recorder, "(c) 24 MP export, Female / without retouch", "Export/recipe:1/real_time",
+               "Export/recipe:0/real_time", "printed");
+    printRatio(recorder, "(d) 24 MP export, every amount / without retouch", "Export/recipe:2/real_time",
+               "Export/recipe:0/real_time", "printed");
     benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "app/engine/ai/makeup.h"
+#include "app/engine/ai/retouch_extra.h"
 #include "app/engine/ai/retouch_filters.h"
 #include "app/engine/ai/retouch_inputs.h"
 #include "app/engine/ai/retouch_more.h"
@@ -60,17 +62,21 @@ cv::Mat AiRetouch::apply(cv::Mat image, const Adjustments& recipe, const PhotoAn
 
     // Phase A, on the 8-bit image.
     if (f.faceSlim > 0 && anyFace) image = _slimFaces(image, faces, f.faceSlim);
+    if (anyFace && (f.noseSlim > 0 || f.cheekPlump > 0 || f.smile > 0 || f.doubleChin > 0))
+        image = RetouchExtra::shapeFaces(image, faces, adjustments);
     if (f.eyeEnlarge > 0 && anyFace) image = RetouchMore::enlargeEyes(image, faces, f.eyeEnlarge);
     if (f.blemish > 0) image = _removeBlemishes(image, analysis, f.blemish);
+    if (f.tattoo > 0) image = RetouchExtra::removeTattoos(image, analysis, f.tattoo);
     if (f.clothBlemish > 0) {
         constexpr std::array<ai::Segment, 1> clothes = {ai::Segment::clothes};
         image = _removeBlemishes(image, analysis, f.clothBlemish, clothes, false);
     }
-    if (f.redEye > 0 || f.eyeWhiten > 0 || f.teethWhiten > 0) {
+    if (f.redEye > 0 || f.eyeWhiten > 0 || f.teethWhiten > 0 || f.catchlight > 0) {
         image = image.clone();
         if (f.redEye > 0) RetouchMore::removeRedEye(image, faces, f.redEye);
         if (f.eyeWhiten > 0) RetouchMore::whitenEyes(image, faces, f.eyeWhiten);
         if (f.teethWhiten > 0) RetouchMore::whitenTeeth(image, faces, f.teethWhiten);
+        if (f.catchlight > 0) Makeup::apply(image, faces, adjustments);
     }
 
     // Phase B, on C.
@@ -79,11 +85,19 @@ cv::Mat AiRetouch::apply(cv::Mat image, const Adjustments& recipe, const PhotoAn
     if (f.evenTone > 0 || f.shine > 0) _evenToneAndShine(c, adjustments, analysis);
     _faceRegionStage(c, image, adjustments, analysis);
     if (f.clothWrinkle > 0) _clothWrinkles(c, image, adjustments, analysis);
+    if (f.skinUnify > 0 || f.skinWhiten > 0) _skinTone(c, adjustments, analysis);
+    if (f.skinTexture != 0 && f.skinTextureAmount > 0) _skinFinish(c, adjustments, analysis);
+    if (f.hairHue != 0 || f.hairSaturation != 0 || f.hairGloss > 0) _hair(c, adjustments, analysis);
+    if (f.stubble > 0 && anyFace) _stubble(c, image, adjustments, analysis);
     if (anyFace && (f.neckLines > 0 || f.lipLines > 0)) _lines(c, image, adjustments, analysis);
+    if (f.whiteHair > 0) _greyHair(c, adjustments, analysis);
+    if (f.skyEnhance > 0 || f.skyStyle != 0) _sky(c, adjustments, analysis);
+    if (f.bgBalance > 0) _balanceBackground(c, adjustments, analysis);
     if (f.bgClean > 0) _cleanBackground(c, image, adjustments, analysis);
     if (f.clothSmooth > 0) _smoothClothes(c, image, adjustments, analysis);
     image.release();
     if (f.eyeBrighten > 0 && anyFace) _brightenEyes(c, adjustments, analysis);
+    if (f.bgBokeh > 0) _bokeh(c, adjustments, analysis);
     if (f.bgBlur > 0 || f.bgLight != 0 || f.bgSaturation != 0 || f.bgColor != 0) _background(c, adjustments, analysis);
     return retouch::converted(c, CV_8U);
 }

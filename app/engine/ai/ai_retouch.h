@@ -20,6 +20,9 @@ public:
     AiRetouch() = delete;
 
     static constexpr std::array<ai::Segment, 2> kSkin = {ai::Segment::faceSkin, ai::Segment::bodySkin};
+    static constexpr std::array<ai::Segment, 1> kBackdrop = {ai::Segment::background};
+    // The background's masks are feathered wider than the default.
+    static constexpr double kBackdropFeather = 0.006;
 
     // `image` is CV_8UC3 BGR; the result is a new image of its size. Amounts and faces from
     // outside are first bounded (retouch_inputs.h). OpenCV's errors pass to the caller.
@@ -27,6 +30,9 @@ public:
 
 private:
     friend struct AiRetouchInternals;
+    // The other retouch operations share the bounded Gaussian and the blend.
+    friend class Makeup;
+    friend class RetouchExtra;
 
     // A Gaussian of any sigma (at least 0.8) whose kernel never exceeds 61 taps at full size.
     static cv::Mat _gauss(const cv::Mat& image, double sigma);
@@ -72,6 +78,16 @@ private:
                                const PhotoAnalysis& analysis);
     static void _brightenEyes(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
     static void _background(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
+    // The colour, finish, stubble, grey-hair, sky, balance and bokeh stages.
+    static void _skinTone(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
+    static void _skinFinish(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
+    static void _hair(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
+    static void _stubble(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
+                         const PhotoAnalysis& analysis);
+    static void _greyHair(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
+    static void _sky(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
+    static void _balanceBackground(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
+    static void _bokeh(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
     // S with 0.8 or 0.9 of its band of medium-sized structure taken out.
     static cv::Mat _flattened(const cv::Mat& s, double share);
 };

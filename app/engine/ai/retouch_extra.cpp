@@ -1,7 +1,9 @@
 #include "app/engine/ai/retouch_extra.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "app/engine/ai/retouch_filters.h"
@@ -80,4 +82,94 @@ std::optional<cv::Mat> RetouchExtra::lineRegions(const std::vector<Face>& faces,
     }
     // Through the bounded blur: at 12 megapixels the feather would take hundreds of taps.
     return retouch::boundedGauss(mask, sigma);
+}
+
+namespace {
+
+// (1 - q)^2 inside a bump (q < 1), 0 outside it.
+double bump(double q) { return q < 1 ? (1 - q) * (1 - q) : 0; }
+
+double squared(double v) { return v * v; }
+
+// Where one face's warp acts, in pixels: 1.8 face widths by 1.7 face heights around its box.
+cv::Rect shapingArea(const Face& face, cv::Size size) {
+    const double fw = face.w() * size.width, fh = face.h() * size.height;
+    const auto across = [&](double v) { return int(std::clamp(v, 0.0, double(size.width))); };
+    const auto down = [&](double v) { return int(std::clamp(v, 0.0, double(size.height))); };
+    const int left = across(std::floor(face.x() * size.width - 0.4 * fw));
+    const int right = across(std::ceil((face.x() + face.w()) * size.width + 0.4 * fw));
+    const int top = down(std::floor(face.y() * size.height - 0.1 * fh));
+    const int bottom = down(std::ceil((face.y() + face.h()) * size.height + 0.6 * fh));
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// The source position of each pixel of `area` relative to it, moved by the four shaping terms.
+void shapingMaps(const Face& face, cv::Size size, cv::Rect area, const AdjustmentFields& f, cv::Mat& mapX, cv::Mat& mapY) {
+    const double W = size.width, H = size.height;
+    const double fw = face.w() * W, fh = face.h() * H;
+    const auto& p = face.landmarks();
+    const double fcx = (face.x() + face.w() / 2) * W, chin = (face.y() + face.h()) * H;
+    const double nx = p[2].x * W, ny = p[2].y * H;
+    const double ey = (p[0].y + p[1].y) / 2 * H, my = (p[3].y + p[4].y) / 2 * H;
+    std::array<cv::Point2d, 2> cheeks, corners;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const double ex = p[i].x * W;
+        cheeks[i] = {ex + sign(ex - fcx) * 0.06 * fw, ey + (my - ey) * 0.5};
+        corners[i] = {p[3 + i].x * W, p[3 + i].y * H};
+    }
+    mapX.create(area.size(), CV_32F);
+    mapY.create(area.size(), CV_32F);
+    cv::parallel_for_(cv::Range(0, area.height), [&](const cv::Range& rows) {
+        for (int i = rows.start; i < rows.end; ++i) {
+            float* xs = mapX.ptr<float>(i);
+            float* ys = mapY.ptr<float>(i);
+            const double py = area.y + i;
+            for (int j = 0; j < area.width; ++j) {
+                const double px = area.x + j;
+                double dx = 0, dy = 0;
+                if (f.noseSlim > 0) {
+                    const double e = px - nx;
+                    const double q = squared(e) / squared(0.15 * fw) + squared(py - (ny - 0.04 * fh)) / squared(0.2 * fh);
+                    dx += 0.3 * f.noseSlim * e * bump(q);
+                }
+                if (f.cheekPlump > 0) {
+                    for (const cv::Point2d& c : cheeks) {
+                        const double b = bump(squared(px - c.x) / squared(0.2 * fw) + squared(py - c.y) / squared(0.18 * fh));
+                        dx -= 0.18 * f.cheekPlump * (px - c.x) * b;
+                        dy -= 0.18 * f.cheekPlump * (py - c.y) * b;
+                    }
+                }
+                if (f.smile > 0) {
+                    for (const cv::Point2d& m : corners) {
+                        const double b = bump(squared(px - m.x) / squared(0.12 * fw) + squared(py - m.y) / squared(0.09 * fh));
+                        dy += 0.018 * fh * f.smile * b;
+                        dx -= sign(m.x - fcx) * 0.006 * fw * f.smile * b;
+                    }
+                }
+                if (f.doubleChin > 0) {
+                    const double q =
+                        squared(px - fcx) / squared(0.38 * fw) + squared(py - (chin + 0.16 * fh)) / squared(0.22 * fh);
+                    dy += 0.07 * fh * f.doubleChin * bump(q);
+                }
+                xs[j] = float(j + dx);
+                ys[j] = float(i + dy);
+            }
+        }
+    });
+}
+
+}  // namespace
+
+cv::Mat RetouchExtra::shapeFaces(const cv::Mat& image, const std::vector<Face>& faces, const Adjustments& adjustments) {
+    constexpr int kSmallestSide = 8;
+    cv::Mat result = image.clone();
+    for (const Face& face : faces) {
+        const cv::Rect area = shapingArea(face, image.size());
+        if (area.width < kSmallestSide || area.height < kSmallestSide) continue;
+        cv::Mat mapX, mapY, warped;
+        shapingMaps(face, image.size(), area, adjustments.fields(), mapX, mapY);
+        cv::remap(result(area).clone(), warped, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REFLECT);
+        warped.copyTo(result(area));
+    }
+    return result;
 }

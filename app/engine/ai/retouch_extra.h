@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <opencv2/core.hpp>
 #include <optional>
 #include <vector>
@@ -23,4 +24,26 @@ public:
     // at full strength, the mouth left out. None without faces.
     static std::optional<cv::Mat> lineRegions(const std::vector<Face>& faces, const Adjustments& adjustments,
                                               int width, int height, bool lower);
+
+    // Nose, cheeks, smile and double chin of every face reshaped by a local warp around its
+    // landmarks at the amounts `noseSlim`, `cheekPlump`, `smile`, `doubleChin`; a new image.
+    static cv::Mat shapeFaces(const cv::Mat& image, const std::vector<Face>& faces, const Adjustments& adjustments);
+    // Marks on the skin that stand out from its local median, faces left out, inpainted;
+    // `amount` (0..1) lowers the contrast that counts. A new image.
+    static cv::Mat removeTattoos(const cv::Mat& image, const PhotoAnalysis& analysis, double amount);
+    // The image with its dark specks smaller than about 1.2 % of `scale` pixels closed and
+    // softened: the stubble-free picture (CV_32FC3).
+    static cv::Mat removeSpecks(const cv::Mat& image, double scale);
+    // Strands well above the hair's mean lightness painted over with the mean hair colour and
+    // the fine detail; `amount` limited to 0..1. C unchanged when no pixel is hair for sure.
+    static cv::Mat coverGreyHair(const cv::Mat& c, const cv::Mat& hairMask, double amount);
+
+    // Where the picture is sky (CV_32F of C's size): background that is blue or bright, fully
+    // in the top 45 % of the picture and not at all below 80 %.
+    static cv::Mat skyMask(const cv::Mat& c, const PhotoAnalysis& analysis);
+    // The sky deepened by `enhance` (0..1), then painted with the gradient of `style` 1..4
+    // ("Clear blue", "Sunset", "Dusk", "Overcast"; any other value none); a new image.
+    static cv::Mat sky(const cv::Mat& c, const cv::Mat& mask, std::int64_t style, double enhance);
+    // a + (b - a) x mask on CV_32FC3 images and a CV_32F mask; a new image.
+    static cv::Mat _blend(const cv::Mat& a, const cv::Mat& b, const cv::Mat& mask);
 };

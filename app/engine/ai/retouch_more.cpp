@@ -4,6 +4,8 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "app/engine/ai/makeup.h"
+
 namespace {
 
 using Rgb = RetouchMore::Rgb;
@@ -20,8 +22,6 @@ Span spanAround(double centre, double radius, int size) {
     const int start = std::max(0, int(std::floor(centre - radius)));
     return {start, std::min(size, int(std::ceil(centre + radius))) - start};
 }
-
-uchar stored(double v) { return uchar(std::clamp(std::lround(v), 0L, 255L)); }
 
 }  // namespace
 
@@ -58,23 +58,9 @@ cv::Mat RetouchMore::enlargeEyes(const cv::Mat& image, const std::vector<Face>& 
 }
 
 void RetouchMore::editEllipse(cv::Mat& image, const ColorEdit& edit, double cx, double cy, double rx, double ry) {
-    const Span across = spanAround(cx, rx, image.cols), down = spanAround(cy, ry, image.rows);
-    if (across.length <= 1 || down.length <= 1) return;
-    const cv::Rect area(across.start, down.start, across.length, down.length);
-    cv::Mat pixels = image(area).clone();
-    for (int i = 0; i < pixels.rows; ++i) {
-        cv::Vec3b* row = pixels.ptr<cv::Vec3b>(i);
-        for (int j = 0; j < pixels.cols; ++j) {
-            const double u = (across.start + j + 0.5 - cx) / rx, v = (down.start + i + 0.5 - cy) / ry;
-            const double q = u * u + v * v;
-            if (!(q < 1)) continue;
-            const double weight = 1 - std::clamp((q - 0.45) / 0.55, 0.0, 1.0);
-            cv::Vec3b& p = row[j];
-            const std::optional<Rgb> colour = edit({double(p[2]), double(p[1]), double(p[0])}, weight);
-            if (colour) p = cv::Vec3b(stored(colour->b), stored(colour->g), stored(colour->r));
-        }
-    }
-    pixels.copyTo(image(area));
+    Makeup::editXY(image, cx, cy, rx, ry, [&](const Rgb& colour, double, double, double d) {
+        return edit(colour, 1 - std::clamp((d - 0.45) / 0.55, 0.0, 1.0));
+    });
 }
 
 void RetouchMore::removeRedEye(cv::Mat& image, const std::vector<Face>& faces, double amount) {

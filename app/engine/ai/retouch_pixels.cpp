@@ -1,5 +1,7 @@
 #include "app/engine/ai/retouch_pixels.h"
 
+#include <opencv2/imgproc.hpp>
+
 namespace retouch {
 
 cv::Mat converted(const cv::Mat& image, int depth, double alpha, double beta) {
@@ -25,6 +27,16 @@ cv::Mat product(const cv::Mat& a, const cv::Mat& b) {
     return inBands(a.size(), a.type(), [&](cv::Range rows, cv::Mat& target, engine::BandScratch&) {
         cv::multiply(a.rowRange(rows), b.rowRange(rows), target);
     });
+}
+
+}  // namespace retouch
+
+namespace retouch {
+
+cv::Mat hardArea(const cv::Mat& mask) {
+    cv::Mat hard;
+    cv::threshold(converted(mask, CV_8U, 255), hard, 128, 255, cv::THRESH_BINARY);
+    return hard;
 }
 
 }  // namespace retouch

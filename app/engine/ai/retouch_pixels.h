@@ -31,3 +31,11 @@ cv::Mat difference(const cv::Mat& a, const cv::Mat& b);
 cv::Mat product(const cv::Mat& a, const cv::Mat& b);
 
 }  // namespace retouch
+
+namespace retouch {
+
+// Where a soft mask is above about one half: the mask scaled to 8 bits and thresholded at 128
+// (CV_8U, 255 inside). The area the colour stages measure their averages over.
+cv::Mat hardArea(const cv::Mat& mask);
+
+}  // namespace retouch

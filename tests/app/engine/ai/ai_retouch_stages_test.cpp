@@ -139,6 +139,8 @@ struct StageCase {
     AdjustmentFields more;
     Region region;
     Way way;
+    // False for a choice rather than an amount: "more" is then not larger.
+    bool graded = true;
 };
 
 void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
@@ -261,6 +263,129 @@ std::vector<StageCase> stageCases() {
     };
 }
 
+// The shaping, tattoo, catchlight, colour, stubble, grey-hair, sky, balance and bokeh stages.
+std::vector<StageCase> finishingStageCases() {
+    const Way moved = [](const cv::Mat& after, const cv::Mat& before) { return cv::norm(after, before, cv::NORM_L1); };
+    const Region skin = segments(kSkin), back = segments({Segment::background}, 0.006),
+                 hair = segments({Segment::hair});
+    const auto faceArea = [](const PhotoAnalysis&) {
+        cv::Mat region = cv::Mat::zeros(kSize, CV_8U);
+        const double fw = portrait::kBoxW, fh = portrait::kBoxH;
+        cv::rectangle(region, portrait::at({portrait::kBoxX - 0.4 * fw - 0.002, portrait::kBoxY - 0.1 * fh - 0.003}, kSize),
+                      portrait::at({portrait::kBoxX + 1.4 * fw + 0.002, portrait::kBoxY + 1.6 * fh + 0.003}, kSize),
+                      cv::Scalar(255), -1);
+        return region;
+    };
+    // The cheek spots magnified: more of their dark pixels.
+    const Way fullerCheeks = [](const cv::Mat& after, const cv::Mat& before) {
+        const cv::Mat spots = around({portrait::kCheekSpots[0], portrait::kCheekSpots[1]}, 0.02, 0.02)(portrait::analysis());
+        const auto dark = [&](const cv::Mat& image) {
+            cv::Mat d;
+            cv::inRange(image, cv::Scalar(0, 0, 0), cv::Scalar(120, 140, 180), d);
+            return double(cv::countNonZero(d & spots));
+        };
+        return dark(after) - dark(before);
+    };
+    const auto tattoo = [] { return box(portrait::kTattoo, portrait::kTattooHalfW + 0.003, portrait::kTattooHalfH + 0.003); };
+    const Point catchlight = {portrait::kEyes[0].x - 0.012 * portrait::kBoxW, portrait::kEyes[0].y - 0.012 * portrait::kBoxH};
+    const Region catchlights = around(kEyePoints, 0.025 * portrait::kBoxW + 0.003, 0.025 * portrait::kBoxW * 4 / 3 + 0.003);
+    const Way lessRedAroundMouth = [](const cv::Mat& after, const cv::Mat& before) {
+        const cv::Mat around = box({0.5, 0.54}, 0.07, 0.03);
+        const auto red = [&](const cv::Mat& image) { return meanIn(image, around, 2) - meanIn(image, around, 1); };
+        return red(before) - red(after);
+    };
+    const auto hairInside = [] { return hardSegment(Segment::hair, 3); };
+    // The hair's hue turned, as a signed shift in OpenCV's half degrees.
+    const auto hueTurn = [hairInside](double sign) {
+        return [=](const cv::Mat& after, const cv::Mat& before) {
+            cv::Mat a, b;
+            cv::cvtColor(after, a, cv::COLOR_BGR2HLS);
+            cv::cvtColor(before, b, cv::COLOR_BGR2HLS);
+            const cv::Mat where = hairInside();
+            double sum = 0;
+            int n = 0;
+            for (int i = 0; i < a.rows; ++i)
+                for (int j = 0; j < a.cols; ++j)
+                    if (where.at<uchar>(i, j)) {
+                        sum += ((a.at<cv::Vec3b>(i, j)[0] - b.at<cv::Vec3b>(i, j)[0] + 270) % 180) - 90;
+                        ++n;
+                    }
+            return sign * sum / std::max(n, 1);
+        };
+    };
+    const Way moreSaturatedHair = [hairInside](const cv::Mat& after, const cv::Mat& before) {
+        return saturationIn(after, hairInside()) - saturationIn(before, hairInside());
+    };
+    const Way lessSaturatedHair = [hairInside](const cv::Mat& after, const cv::Mat& before) {
+        return saturationIn(before, hairInside()) - saturationIn(after, hairInside());
+    };
+    const Region beard = [](const PhotoAnalysis& a) {
+        const cv::Mat skin = a.mask(std::vector<Segment>{Segment::faceSkin}, kWidth, kHeight);
+        return nonZero(RetouchExtra::lineRegions(a.faces(), Adjustments(), kWidth, kHeight, true).value().mul(skin));
+    };
+    const auto stubble = [] {
+        return box({(portrait::kStubbleLeft + portrait::kStubbleRight) / 2, (portrait::kStubbleTop + portrait::kStubbleBottom) / 2},
+                   0.03, 0.01);
+    };
+    const auto greyStrands = [] {
+        return around({{portrait::kGreyStrands[0], 0.18}, {portrait::kGreyStrands[1], 0.18}, {portrait::kGreyStrands[2], 0.18}},
+                      0.002, 0.008)(portrait::analysis());
+    };
+    const Region sky = [](const PhotoAnalysis& a) {
+        cv::Mat c;
+        portrait::picture(kWidth, kHeight).convertTo(c, CV_32F);
+        // INTER_CUBIC rings a little below 0 around the sky: that too blends.
+        return RetouchExtra::skyMask(c, a) != 0;
+    };
+    const auto blueBand = [] { return box({0.1, portrait::kBlueBandBottom / 2}, 0.08, 0.03); };
+    const Way deeperBlue = [blueBand](const cv::Mat& after, const cv::Mat& before) {
+        const auto blue = [&](const cv::Mat& image) { return meanIn(image, blueBand(), 0) - meanIn(image, blueBand(), 2); };
+        return blue(after) - blue(before);
+    };
+    // Closer to the style's top colour in the blue band at the top.
+    const auto toward = [blueBand](cv::Scalar top) {
+        return [=](const cv::Mat& after, const cv::Mat& before) {
+            const cv::Mat colour(before.size(), CV_8UC3, top);
+            return cv::norm(before, colour, cv::NORM_L1, blueBand()) - cv::norm(after, colour, cv::NORM_L1, blueBand());
+        };
+    };
+    // The background's light from left to right: its fall-off evened out.
+    const Way evenerLight = [](const cv::Mat& after, const cv::Mat& before) {
+        const cv::Mat left = background() & box({0.1, 0.5}, 0.05, 0.2), right = background() & box({0.9, 0.5}, 0.05, 0.2);
+        const auto spread = [&](const cv::Mat& image) { return std::abs(lumaIn(image, right) - lumaIn(image, left)); };
+        return spread(before) - spread(after);
+    };
+    return {
+        {"noseSlim", {.noseSlim = 0.5}, {.noseSlim = 1}, faceArea, moved},
+        {"cheekPlump", {.cheekPlump = 0.5}, {.cheekPlump = 1}, faceArea, fullerCheeks},
+        {"smile", {.smile = 0.5}, {.smile = 1}, faceArea, moved},
+        {"doubleChin", {.doubleChin = 0.5}, {.doubleChin = 1}, faceArea, moved},
+        {"tattoo", {.tattoo = 0.5}, {.tattoo = 1}, grown(kSkin), lighter(tattoo)},
+        {"catchlight", {.catchlight = 0.5}, {.catchlight = 1}, catchlights, lighter([=] { return box(catchlight, 0.001, 0.001); })},
+        {"skinUnify", {.skinUnify = 0.5}, {.skinUnify = 1}, skin, lessRedAroundMouth},
+        {"skinWhiten", {.skinWhiten = 0.5}, {.skinWhiten = 1}, skin, lighter(cheeks)},
+        {"Matte", {.skinTexture = 1, .skinTextureAmount = 0.5}, {.skinTexture = 1, .skinTextureAmount = 1}, skin, darker(cheeks)},
+        {"Satin", {.skinTexture = 2, .skinTextureAmount = 0.5}, {.skinTexture = 2, .skinTextureAmount = 1}, skin, lighter(cheeks)},
+        {"Dewy", {.skinTexture = 3, .skinTextureAmount = 0.5}, {.skinTexture = 3, .skinTextureAmount = 1}, skin, lighter(cheeks)},
+        {"hairHue up", {.hairHue = 20}, {.hairHue = 40}, hair, hueTurn(1)},
+        {"hairHue down", {.hairHue = -20}, {.hairHue = -40}, hair, hueTurn(-1)},
+        {"hairSaturation up", {.hairSaturation = 0.5}, {.hairSaturation = 1}, hair, moreSaturatedHair},
+        {"hairSaturation down", {.hairSaturation = -0.5}, {.hairSaturation = -1}, hair, lessSaturatedHair},
+        // Away from the strands and the hair's edges, which the detail boost darkens beside.
+        {"hairGloss", {.hairGloss = 0.5}, {.hairGloss = 1}, hair,
+         lighter([] { return box({0.36, 0.3}, 0.003, 0.005) | box({0.64, 0.3}, 0.003, 0.005); })},
+        {"stubble", {.stubble = 0.5}, {.stubble = 1}, beard, lighter(stubble)},
+        {"whiteHair", {.whiteHair = 0.5}, {.whiteHair = 1}, hair, darker(greyStrands)},
+        {"skyEnhance", {.skyEnhance = 0.5}, {.skyEnhance = 1}, sky, deeperBlue},
+        {"Clear blue", {.skyStyle = 1}, {.skyStyle = 1}, sky, toward({235, 140, 60}), false},
+        {"Sunset", {.skyStyle = 2}, {.skyStyle = 2}, sky, toward({150, 80, 120}), false},
+        {"Dusk", {.skyStyle = 3}, {.skyStyle = 3}, sky, toward({110, 50, 40}), false},
+        {"Overcast", {.skyStyle = 4}, {.skyStyle = 4}, sky, toward({205, 200, 195}), false},
+        {"bgBalance", {.bgBalance = 0.5}, {.bgBalance = 1}, back, evenerLight},
+        {"bgBokeh", {.bgBokeh = 0.5}, {.bgBokeh = 1}, back, smoother(background)},
+    };
+}
+
 class Stage : public testing::TestWithParam<StageCase> {
 protected:
     const cv::Mat photo = portrait::picture(kWidth, kHeight);
@@ -284,7 +409,7 @@ TEST_P(Stage, KeepsWhatLiesOutsideAndGoesItsWayMoreAtALargerAmount) {
     EXPECT_GT(cv::countNonZero(anyChange), 0);
     EXPECT_EQ(cv::countNonZero(anyChange & outside), 0);
     EXPECT_GT(c.way(some, photo), 0);
-    if (c.name != "bgColor") {
+    if (c.name != "bgColor" && c.graded) {
         const cv::Mat more = retouched(c.more);
         EXPECT_GT(cv::norm(more, photo, cv::NORM_L1), cv::norm(some, photo, cv::NORM_L1));
     }
@@ -296,6 +421,14 @@ INSTANTIATE_TEST_SUITE_P(EveryStage, Stage, testing::ValuesIn(stageCases()), [](
         if (ch == ' ') ch = '_';
     return name;
 });
+
+INSTANTIATE_TEST_SUITE_P(EveryFinishingStage, Stage, testing::ValuesIn(finishingStageCases()),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (ch == ' ') ch = '_';
+                             return name;
+                         });
 
 TEST(Retouch, AllAmountsZeroGiveEqualBytes) {
     const cv::Mat photo = portrait::picture(kWidth, kHeight);

@@ -12,7 +12,9 @@
 // size: a skin oval with fine texture, eyes with whites, iris and red pupils, teeth between
 // red lips with lip lines, dark spots of known size and contrast on the cheeks, one beside an eye and one on
 // the clothes, a band of forehead wrinkles, hair above the face, a neck, clothes with folds
-// and a background lit from the left. Everything is placed in fractions of the picture.
+// and a background lit from the left; grey and dark strands in the hair, a tattoo on the neck,
+// stubble on the chin and a blue band at the top of the background. Everything is placed in
+// fractions of the picture.
 namespace portrait {
 
 using ai::Segment;
@@ -34,6 +36,23 @@ inline constexpr double kSpotRadius = 0.003;
 // The forehead wrinkles: rows of dark lines.
 inline constexpr double kWrinkleRows[3] = {0.235, 0.25, 0.265};
 
+// Strands across the hair above the forehead, at these columns, from kStrandTop to
+// kStrandBottom: grey ones far above the hair's lightness and dark ones below it.
+inline constexpr double kGreyStrands[3] = {0.44, 0.5, 0.56};
+inline constexpr double kDarkStrands[2] = {0.47, 0.53};
+inline constexpr double kStrandTop = 0.165, kStrandBottom = 0.19;
+inline constexpr double kGreyStrandLevel = 190, kDarkStrandLevel = 50;
+// A bare arm beside the person, with a tattoo of thin dark lines on it (centre and half sizes):
+// the face's protected area does not reach it.
+inline constexpr double kArmLeft = 0.14, kArmRight = 0.26, kArmTop = 0.6;
+inline constexpr Point kTattoo = {0.2, 0.67};
+inline constexpr double kTattooHalfW = 0.03, kTattooHalfH = 0.03;
+// Stubble: dark specks on a grid over the chin.
+inline constexpr double kStubbleLeft = 0.46, kStubbleRight = 0.54, kStubbleTop = 0.585, kStubbleBottom = 0.61;
+inline constexpr double kStubbleStep = 0.008;
+// The background above this row is a clear blue.
+inline constexpr double kBlueBandBottom = 0.08;
+
 // What a picture's point (fractions) belongs to.
 inline Segment segmentAt(double u, double v) {
     const auto inside = [&](double cx, double cy, double rx, double ry) {
@@ -42,6 +61,7 @@ inline Segment segmentAt(double u, double v) {
     if (inside(0.5, 0.42, 0.14, 0.22)) return Segment::faceSkin;
     if (inside(0.5, 0.36, 0.17, 0.22) && v < 0.42) return Segment::hair;
     if (u >= 0.45 && u <= 0.55 && v >= 0.6 && v < 0.74) return Segment::bodySkin;
+    if (u >= kArmLeft && u <= kArmRight && v >= kArmTop && v < 0.74) return Segment::bodySkin;
     if (u >= 0.2 && u <= 0.8 && v >= 0.74) return Segment::clothes;
     return Segment::background;
 }
@@ -95,7 +115,7 @@ inline cv::Mat picture(int width, int height, int spotDarkness = 60) {
                     break;
                 default: {
                     const double light = 70 + 120 * u;
-                    bgr = {light, 0.9 * light, 0.7 * light};
+                    bgr = v < kBlueBandBottom ? cv::Vec3d(210, 150, 80) : cv::Vec3d(light, 0.9 * light, 0.7 * light);
                 }
             }
             image.at<cv::Vec3b>(i, j) =
@@ -125,6 +145,20 @@ inline cv::Mat picture(int width, int height, int spotDarkness = 60) {
         cv::circle(image, at(spot, size), px(kSpotRadius), cv::Scalar(150 - darker, 175 - darker, 215 - darker), -1);
     cv::circle(image, at(kEyeSpot, size), px(kSpotRadius), cv::Scalar(150 - darker, 175 - darker, 215 - darker), -1);
     cv::circle(image, at(kClothSpot, size), px(kSpotRadius), cv::Scalar(20, 0, 0), -1);
+    const auto strand = [&](double u, double level) {
+        cv::line(image, at({u, kStrandTop}, size), at({u, kStrandBottom}, size), cv::Scalar::all(level),
+                 std::max(1, px(0.002)));
+    };
+    for (const double u : kGreyStrands) strand(u, kGreyStrandLevel);
+    for (const double u : kDarkStrands) strand(u, kDarkStrandLevel);
+    const cv::Point inkFrom = at({kTattoo.x - kTattooHalfW, kTattoo.y - kTattooHalfH}, size);
+    const cv::Point inkTo = at({kTattoo.x + kTattooHalfW, kTattoo.y + kTattooHalfH}, size);
+    const int ink = std::max(1, px(0.003));
+    cv::rectangle(image, inkFrom, inkTo, cv::Scalar(90, 60, 40), ink);
+    cv::line(image, inkFrom, inkTo, cv::Scalar(90, 60, 40), ink);
+    for (double v = kStubbleTop; v <= kStubbleBottom; v += kStubbleStep)
+        for (double u = kStubbleLeft; u <= kStubbleRight; u += kStubbleStep)
+            cv::circle(image, at({u, v}, size), std::max(0, px(0.0015) - 1), cv::Scalar(60, 70, 90), -1);
     return image;
 }
 

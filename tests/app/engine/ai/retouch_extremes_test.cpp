@@ -15,7 +15,7 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Every retouch amount at `value`.
+// Every retouch amount at `value`, a sky and a skin finish chosen.
 Adjustments everyAmountAt(double value) {
     AdjustmentFields f;
     for (const auto amount : kAiAmountsAboveZero) f.*amount = value;
@@ -23,6 +23,8 @@ Adjustments everyAmountAt(double value) {
     f.textureKeep = value;
     f.skinTextureAmount = value;
     f.bgColor = 0xFF102030;
+    f.skyStyle = 3;
+    f.skinTexture = 3;
     return Adjustments(std::move(f));
 }
 

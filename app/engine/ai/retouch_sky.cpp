@@ -1,0 +1,83 @@
+// The sky: found in the background, deepened or painted with a gradient.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <opencv2/imgproc.hpp>
+
+#include "app/engine/ai/ai_retouch.h"
+#include "app/engine/ai/retouch_extra.h"
+#include "app/engine/ai/retouch_pixels.h"
+
+namespace {
+
+// The sky is found on this many cells per side and the mask then enlarged.
+constexpr int kSkyGrid = 128;
+
+struct Gradient {
+    std::array<double, 3> top, bottom;  // blue, green, red
+};
+
+constexpr std::array<Gradient, 4> kSkies = {{
+    {{235, 140, 60}, {250, 215, 170}},   // Clear blue
+    {{150, 80, 120}, {90, 170, 255}},    // Sunset
+    {{110, 50, 40}, {170, 120, 200}},    // Dusk
+    {{205, 200, 195}, {230, 228, 225}},  // Overcast
+}};
+
+double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+// The gradient of `sky` over `size`, top colour in the first row, bottom colour in the last.
+cv::Mat paintedSky(const Gradient& sky, cv::Size size) {
+    cv::Mat column(size.height, 1, CV_32FC3);
+    for (int i = 0; i < size.height; ++i) {
+        const double d = std::pow(double(i) / std::max(size.height - 1, 1), 0.8);
+        cv::Vec3f& colour = column.at<cv::Vec3f>(i);
+        for (std::size_t k = 0; k < 3; ++k) colour[int(k)] = float(sky.top[k] + (sky.bottom[k] - sky.top[k]) * d);
+    }
+    cv::Mat painted;
+    cv::repeat(column, 1, size.width, painted);
+    return painted;
+}
+
+}  // namespace
+
+cv::Mat RetouchExtra::skyMask(const cv::Mat& c, const PhotoAnalysis& analysis) {
+    constexpr std::array<ai::Segment, 1> background = {ai::Segment::background};
+    const cv::Mat b = analysis.mask(background, kSkyGrid, kSkyGrid, 0);
+    cv::Mat s;
+    cv::resize(c, s, cv::Size(kSkyGrid, kSkyGrid), 0, 0, cv::INTER_AREA);
+    cv::Mat grid(kSkyGrid, kSkyGrid, CV_32F);
+    for (int i = 0; i < kSkyGrid; ++i) {
+        // Counted fully in the top 45 % of the picture, not at all below 80 %.
+        const double low = clamp01((double(i) / kSkyGrid - 0.45) / 0.35);
+        for (int j = 0; j < kSkyGrid; ++j) {
+            const cv::Vec3f colour = s.at<cv::Vec3f>(i, j);
+            const double blue = colour[0], green = colour[1], red = colour[2];
+            const double blueness = clamp01((blue - red - 5) / 35);
+            const double brightness = clamp01((0.299 * red + 0.587 * green + 0.114 * blue - 150) / 60);
+            grid.at<float>(i, j) = float(b.at<float>(i, j) * (1 - low) * std::max(blueness, brightness));
+        }
+    }
+    cv::GaussianBlur(grid, grid, cv::Size(5, 5), 1.5);
+    cv::Mat mask;
+    cv::resize(grid, mask, c.size(), 0, 0, cv::INTER_CUBIC);
+    return mask;
+}
+
+cv::Mat RetouchExtra::sky(const cv::Mat& c, const cv::Mat& mask, std::int64_t style, double enhance) {
+    cv::Mat working = c.clone();
+    if (enhance > 0) {
+        const cv::Mat deepened =
+            retouch::inBands(c.size(), CV_32FC3, [&](cv::Range rows, cv::Mat& target, engine::BandScratch&) {
+                cv::multiply(c.rowRange(rows), cv::Scalar(1 + 0.08 * enhance, 1 - 0.06 * enhance, 1 - 0.18 * enhance),
+                             target);
+            });
+        working = _blend(working, deepened, mask);
+    }
+    if (style < 1 || style > std::int64_t(kSkies.size())) return working;
+    return _blend(working, paintedSky(kSkies[std::size_t(style - 1)], c.size()), mask);
+}
+
+cv::Mat RetouchExtra::_blend(const cv::Mat& a, const cv::Mat& b, const cv::Mat& mask) {
+    return AiRetouch::_blend(a, b, mask, 1);
+}
