@@ -14,7 +14,7 @@ class IdPhoto {
 public:
     IdPhoto() = delete;
 
-    // The JPEG of the photo (`image` CV_8UC3, BGR, edited) at the spec's size, turned by
+    // The JPEG of the photo (`image` CV_8UC3, BGR, edited) at the size `spec` gives, turned by
     // `angle` degrees (positive: anticlockwise) about the face, on `background` (0xAARRGGBB;
     // alpha unused); with two copies or more, a 4 x 6 inch sheet of as many as fit, with cut
     // guides. Throws "No face found in this photo" and "Could not encode ID photo".

@@ -51,8 +51,8 @@ std::optional<QString> KioskAccount::problem() const {
     if (!signedIn())
         return l10n::tr("This kiosk is not signed in. Staff: sign in with a manager account in the kiosk settings.");
     if (account_ && !account_->driveReady)
-        return l10n::tr("The studio’s Google Drive is not connected, so photos cannot upload. Staff: connect it in the "
-                        "kiosk settings.");
+        return l10n::tr(
+            "The studio’s Google Drive is not connected, so photos cannot upload. Staff: connect it in the kiosk settings.");
     return std::nullopt;
 }
 
