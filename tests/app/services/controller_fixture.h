@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "tests/app/support/print_qstring.h"
+#include "app/engine/engine_worker_pool.h"
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
 #include "app/services/settings/settings_store.h"
@@ -29,6 +32,15 @@ protected:
         QObject::connect(&controller->camera(), &CameraService::shots, [this] { ++shotsArrived; });
     }
     ~ControllerTest() override {
+        // A job still out with the engine resumes its operation only on the UI loop: waiting
+        // for it keeps a test's last shot from leaving its intake suspended for good.
+        if (EngineWorkerPool* pool = EngineWorkerPool::current()) {
+            const auto idle = [pool] {
+                const std::array<int, EngineWorkerPool::kWorkers> pending = pool->pending();
+                return std::all_of(pending.begin(), pending.end(), [](int count) { return count == 0; });
+            };
+            while (!idle() && eventually(idle)) testsupport::drainUiQueue();
+        }
         controller.reset();
         testsupport::drainUiQueue();
     }
