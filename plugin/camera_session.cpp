@@ -114,7 +114,7 @@ void TethraPlugin::RunCameraSession(CameraFinder& finder, const CameraInfo& info
     device->Close();
     SetCurrentDevice(nullptr);
     if (stopRequested_) return;
-    Log(*disconnected ? "Camera disconnected" : "Camera link ended");
+    Log(*disconnected || session->deviceGone ? "Camera disconnected" : "Camera link ended");
     if (liveViewWasOn) events_.SendEvent({{"type", "liveview"}, {"active", false}, {"error", kDisconnected}});
     SendStatus("waiting");
 }

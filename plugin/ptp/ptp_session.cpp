@@ -111,6 +111,7 @@ void PtpSession::ReportFailure(std::uint16_t code, const PtpTransportFailure& fa
     ++failures_;
     log_("PTP " + platform::HexText(code, 4) + " " + std::string(PtpPhaseName(failure.phase)) + " failed (" +
          failure.reason + ")");
+    if (failure.deviceGone()) deviceGone = true;
     if (failure.deviceGone() || failures_ >= kFailuresUntilGone) alive = false;
 }
 

@@ -37,6 +37,8 @@ public:
 
     // False once the camera is judged gone; never true again. Readable from any thread.
     std::atomic<bool> alive{true};
+    // Set when a transfer found the device gone, which can come before the bus says so.
+    std::atomic<bool> deviceGone{false};
 
 private:
     template <typename Run>

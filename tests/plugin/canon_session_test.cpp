@@ -380,11 +380,10 @@ TEST_F(CanonSessionTest, DamagedEventBlocksAreReadSafelyAndTheSessionGoesOn) {
     auto body = makeCanon();
     plugAndAwaitListed(body);
     // A record size below 8, then a block cut in the middle of a record.
-    const std::size_t polls = countOf(*body, kGetEvent);
     canon->setRawEventBlock({4, 0, 0, 0, 0x81, 0xC1, 0, 0, 9, 0, 0, 0});
-    eventually([&] { return countOf(*body, kGetEvent) >= polls + 2; }, "polled");
+    awaitTwoMorePolls(*body, kGetEvent);
     canon->setRawEventBlock({16, 0, 0, 0, 0x89, 0xC1, 0, 0, 0x1C, 0xD1});
-    eventually([&] { return countOf(*body, kGetEvent) >= polls + 4; }, "polled");
+    awaitTwoMorePolls(*body, kGetEvent);
     canon->shootOnCamera(*body);
     EXPECT_EQ(field(ofType(awaitShots(1), "shot")[0], "path"), folder + "/IMG_0001.JPG");
 }

@@ -339,9 +339,8 @@ TEST_F(NikonSessionTest, DamagedEventBlocksFindNothingAndTheSessionGoesOn) {
     // 65,535 events announced in 8 bytes, the only one's parameter cut (read as 0, a handle
     // the camera does not have); then a list cut in the middle of its event, while a shot
     // is taken, which the listing then finds.
-    const std::size_t polls = countOf(*body, kGetEventEx);
     nikon->setRawEventBlock({0xFF, 0xFF, 0x02, 0x40, 0x01, 0x00, 0x63, 0x00});
-    eventually([&] { return countOf(*body, kGetEventEx) >= polls + 2; }, "polled");
+    awaitTwoMorePolls(*body, kGetEventEx);
     nikon->setRawEventBlock({0x01, 0x00, 0x02, 0x40, 0x01, 0x00, 0x07});
     nikon->shootOnCamera(*body);
     const Events events = awaitShots(1);

@@ -169,6 +169,7 @@ TEST_F(PtpSessionTest, ThreeFailuresInARowEndTheSession) {
         session_.Execute(ptp::kDeleteObject, {7});
     }
     EXPECT_FALSE(session_.alive);
+    EXPECT_FALSE(session_.deviceGone);  // a camera that stops answering is still plugged in
     EXPECT_EQ(log_.back(), "PTP 0x100B command out failed (LIBUSB_ERROR_TIMEOUT)");
 
     // A dead session sends nothing and logs nothing.
@@ -185,6 +186,7 @@ TEST_F(PtpSessionTest, CameraGoneMidTransferEndsTheSessionAtOnce) {
     const PtpResult result = getObject(handle);
     EXPECT_EQ(result.code, 0);
     EXPECT_FALSE(session_.alive);
+    EXPECT_TRUE(session_.deviceGone);
     EXPECT_EQ(log_, (std::vector<std::string>{"PTP 0x1009 data failed (LIBUSB_ERROR_NO_DEVICE)"}));
 }
 

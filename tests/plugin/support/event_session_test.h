@@ -29,6 +29,13 @@ protected:
     static std::size_t countOf(const simcam::SimCamera& body, std::uint16_t code) {
         return requestsOf(body, code).size();
     }
+    // Counted from after the block was set, two more polls mean the camera served the block
+    // and the tether handled it: polls come so fast that a count taken before could be passed
+    // already.
+    void awaitTwoMorePolls(const simcam::SimCamera& body, std::uint16_t poll) {
+        const std::size_t polls = countOf(body, poll);
+        eventually([&] { return countOf(body, poll) >= polls + 2; }, "polled");
+    }
     static std::uint32_t addShotTo(simcam::SimCamera& body, const std::string& name, std::size_t size) {
         simcam::SimObject shot;
         shot.filename.assign(name.begin(), name.end());

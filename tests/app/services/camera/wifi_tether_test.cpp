@@ -129,6 +129,8 @@ TEST(WifiTetherTest, ASilentHelloGivesTheRemoteAddressAndTheDefaultPortAfterTheW
     rig.camera->setHello(std::nullopt);
     rig.start();
     ASSERT_TRUE(rig.waitUntil([&] { return rig.logHas("Camera  at 127.0.0.1:55740"); }));
+    // The camera reads the answer on its own thread, maybe after the tether has logged.
+    ASSERT_TRUE(rig.camera->waitFor([](const auto& r) { return !r.helloAnswers.empty(); }));
     EXPECT_EQ(rig.camera->record().helloAnswers.front(), "HTTP/1.1 200 OK\r\n");
 }
 
