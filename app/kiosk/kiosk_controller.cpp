@@ -389,13 +389,19 @@ void KioskController::tick() {
     case KioskStep::style:
         _run(_ensureLiveView(false));
         if (_autoSampleDue(now)) _run(refreshSample(true));
-        if (timeLeft() == 0ms) _toFinish();
-        return;
+        if (timeLeft() == 0ms) {
+            _toFinish();
+            return;
+        }
+        break;
     case KioskStep::shooting: {
         _run(_ensureLiveView(false));
         const Shutter& shutter = app_.shutter();
-        if (timeLeft() == 0ms && !shutter.countdown() && !shutter.busy()) _toFinish();
-        return;
+        if (timeLeft() == 0ms && !shutter.countdown() && !shutter.busy()) {
+            _toFinish();
+            return;
+        }
+        break;
     }
     case KioskStep::qr:
         if (!qrUntil_ || now < *qrUntil_)

@@ -56,7 +56,7 @@ protected:
         settings.reload();
         settings.setString("workingFolder", qtext(studioFolder.string()));
         settings.setString("language", "en");
-        kioskSettings({});
+        kioskSettings();
         QObject::connect(&app->camera(), &CameraService::shots, [this] { ++shotsArrived; });
     }
 
@@ -77,7 +77,7 @@ protected:
     }
 
     // The kiosk settings as stored before the start: the fake studio and its key, and `more`.
-    void kioskSettings(Json more) {
+    void kioskSettings(const Json& more = Json::object()) {
         Json kiosk{{"apiBase", studio.apiBase()}, {"kioskKey", studio.kioskKey()}, {"recordVideo", false}};
         kiosk.update(more);
         SettingsStore::instance().setString("kiosk.settings", qtext(kiosk.dump()));
@@ -142,6 +142,8 @@ protected:
     // The program's start with the camera plugged in, and the kiosk page opened.
     void start(bool camera = true) {
         testsupport::waitForTask(app->init());
+        // Live view over USB only: the fake capture cards stay out of the guest's session.
+        app->tetherSettings().setHdmiInput(QStringLiteral("off"));
         if (camera) {
             fujifilm = plugFujifilm();
             ASSERT_TRUE(passTimeUntil([&] { return logHas("Camera lists "); })) << "the camera never listed its photos";
@@ -159,7 +161,10 @@ protected:
     void gone() {
         const QPointer<KioskController> watched = kiosk;
         kiosk = nullptr;
-        ASSERT_TRUE(passTimeUntil([&] { return watched.isNull(); })) << "the controller was never deleted";
+        ASSERT_TRUE(tickUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return watched.isNull();
+        })) << "the controller was never deleted";
     }
 
     // `passing` of the booth's time in ticks of 250 ms, with the loop run in between.
@@ -174,8 +179,8 @@ protected:
     // Ticks (and the plug-in's time) until `ready` holds; false after `limit` of booth time.
     bool tickUntil(const std::function<bool()>& ready, std::chrono::milliseconds limit = 30s) {
         for (std::chrono::milliseconds passed{0}; passed <= limit; passed += 250ms) {
-            if (!passTimeUntil([] { return true; })) return false;
-            testsupport::drainUiQueue();
+            if (ready()) return true;
+            (void)passTimeUntil(ready, 250ms);
             if (ready()) return true;
             pass(250ms);
         }

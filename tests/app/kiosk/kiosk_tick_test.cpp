@@ -78,9 +78,9 @@ TEST_F(KioskTickTest, EachThresholdWarnsOnceForTenSeconds) {
         SCOPED_TRACE(row.name);
         const std::string pin = std::string("5") + std::to_string(row.sessionSeconds) + std::to_string(row.warnMinutes);
         const std::string id = "ord-" + pin;
-        studio.addOrder({.pin = pin, .preview = Json::object(), .order = Json::object()});
         Json order = orderJson(1min, id, "W-" + pin);
         order["endsAt"] = time.now().addSecs(row.sessionSeconds).toUTC().toString(Qt::ISODate).toStdString();
+        studio.addOrder({.pin = pin, .preview = Json::object(), .order = order});
         redeemWith(order, row.warnMinutes);
         ASSERT_NO_FATAL_FAILURE(enter(pin));
         std::vector<int> warnedAt;
@@ -196,7 +196,8 @@ TEST_F(KioskTickTest, OnlyTheFirstAutomaticSampleFiresTheCamera) {
     EXPECT_TRUE(logHas("Sample shot: "));
     // The guest's own refresh tries the camera first.
     const int before = countOf(ptp::kInitiateCapture);
-    testsupport::waitForTask(kiosk->refreshSample());
+    const auto refreshing = testsupport::startTask(kiosk->refreshSample());
+    ASSERT_TRUE(tickUntil([&] { return refreshing->done; }));
     EXPECT_EQ(countOf(ptp::kInitiateCapture), before + 1);
 }
 
@@ -223,7 +224,10 @@ TEST_F(KioskTickTest, AResetOrDisposeDuringTheRedeemWins) {
         EXPECT_FALSE(app->camera().liveViewOn());
         if (closing) {
             kiosk = nullptr;
-            ASSERT_TRUE(eventually([&] { return watched.isNull(); }));
+            ASSERT_TRUE(eventually([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return watched.isNull();
+            }));
             EXPECT_EQ(app->library().folder(), studioFolder) << "the studio's folder is open again";
         } else {
             EXPECT_EQ(kiosk->step(), KioskStep::welcome);
