@@ -10,9 +10,9 @@ class QKeyEvent;
 
 // The staff's keys on the guest screens: wraps the page's content and, while shown, catches
 // the keys of its window before the focused control does. A key acts only on its press (not
-// on a repeat or a release), only while the page is on top (no modal dialog open, no other
-// page pushed over it), and, while a text field has the focus, only when it is Escape; the
-// first binding whose key and modifiers match runs, and the key goes no further.
+// on a repeat or a release), only while the page is on top (no modal dialog or menu open, no
+// other page pushed over it), and, while a text field has the focus, only when it is Escape;
+// the first binding whose key and exact modifiers match runs, and the key goes no further.
 class KioskKeys : public QWidget {
     Q_OBJECT
 public:
