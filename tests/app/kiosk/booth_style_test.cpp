@@ -119,9 +119,11 @@ TEST(KioskStyleTest, StartsWithTheBeautyDefaultsAndChangesOnlyWhatIsGiven) {
     const KioskStyle changed = start.copyWith({.lookId = QStringLiteral("film-warm"), .contrast = 0.2});
     EXPECT_EQ(changed, KioskStyle("film-warm", 1, 0, 0.2, start.beauty()));
 
-    // Each control reads and writes its own field of the edit.
+    // Each control reads and writes its own field of the edit, and its label is translated.
+    l10n::setVietnamese(true);
     for (const KioskBeauty& control : KioskBeauty::all()) {
         SCOPED_TRACE(control.id.toStdString());
+        EXPECT_NE(l10n::tr(control.label), control.label);
         const Adjustments written = control.write(Adjustments({.exposure = 0.3}), 0.7);
         EXPECT_EQ(control.read(written), 0.7);
         EXPECT_EQ(written.fields().exposure, 0.3);
@@ -130,6 +132,7 @@ TEST(KioskStyleTest, StartsWithTheBeautyDefaultsAndChangesOnlyWhatIsGiven) {
             EXPECT_EQ(other.read(written), 0) << other.id.toStdString();
         }
     }
+    l10n::setVietnamese(false);
 }
 
 TEST_F(BoothStyleTest, EditsKeepTheirRangesAndTellPreviewsFromSettings) {
@@ -342,6 +345,7 @@ TEST_F(BoothStyleTest, StylingRunsEndsWhenTheLastRunOfThatMomentEnds) {
     EXPECT_FALSE(style().styling(*first));
     EXPECT_FALSE(style().styling(*second));
     EXPECT_EQ(exportedCount(), 2u);
+    EXPECT_TRUE(drained());
 }
 
 TEST_F(BoothStyleTest, ARunOutlivesItsHost) {
