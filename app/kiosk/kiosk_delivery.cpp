@@ -46,7 +46,7 @@ QCoro::Task<> deliverCopies(AppController& app, KioskDelivery& delivery) {
     for (const PhotoPtr& shot : delivery.edited)
         if (!currentCopy(*shot)) missing.push_back(shot);
     if (!missing.empty()) {
-        auto exporting = app.exportService().exportPhotos(missing, app.library());
+        auto exporting = app.exportService().exportPhotos(missing, app.library(), delivery.folder / "Export");
         co_await exporting;
     }
     // 4.

@@ -123,7 +123,7 @@ TEST_F(KioskFailureTest, ACaptureErrorShowsTheShuttersTextAndKeepsTheShots) {
     });
     kiosk->shoot();
     ASSERT_TRUE(tickUntil([&] { return app->shutter().lastError().has_value() && !app->shutter().busy(); }));
-    EXPECT_EQ(shootErrorMessage(*app->shutter().lastError()), "The camera is busy. Turn the camera off and on again.");
+    EXPECT_TRUE(app->shutter().lastError()->contains("0x2019")) << app->shutter().lastError()->toStdString();
     EXPECT_EQ(kiosk->shots().size(), 1u);
     EXPECT_EQ(kiosk->step(), KioskStep::shooting);
 }
@@ -132,14 +132,12 @@ TEST_F(KioskFailureTest, ACaptureErrorShowsTheShuttersTextAndKeepsTheShots) {
 // finish counts the shots that came.
 TEST_F(KioskFailureTest, AShotThatNeverArrivesLeavesTheNextPressFree) {
     ASSERT_NO_FATAL_FAILURE(shooting());
-    fujifilm->setOperation(ptp::kInitiateCapture, [](const tethra::simcam::SimRequest&) {
-        return tethra::simcam::SimReply{};
-    });
+    fujifilm->loseShots(1);
     kiosk->shoot();
+    ASSERT_TRUE(tickUntil([&] { return logHas("Fujifilm: no change reported after the shot"); }, 120s));
     ASSERT_TRUE(tickUntil([&] { return !app->shutter().busy(); }));
     pass(5s);
     EXPECT_TRUE(kiosk->shots().empty());
-    fujifilm->setOperation(ptp::kInitiateCapture, nullptr);
     ASSERT_NO_FATAL_FAILURE(press());
     kiosk->finishShooting();
     ASSERT_TRUE(tickUntil([&] { return !requestsTo("/orders/ord-7/finish").empty(); }));

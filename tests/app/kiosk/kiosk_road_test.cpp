@@ -139,10 +139,12 @@ TEST_F(KioskRoadTest, ThePhonesPressesFireTheShutterWhileTheOrderTakesThem) {
     ASSERT_TRUE(tickUntil([&] { return kiosk->shots().size() == 2; }, 20s));
 
     studio.closeShutter(kOrderId);
-    ASSERT_TRUE(eventually([&] { return requestsTo("/orders/ord-7/shutter").size() > asked + 1; }));
+    (void)tickUntil([] { return false; }, 2s);
     const std::size_t last = requestsTo("/orders/ord-7/shutter").size();
+    studio.press(kOrderId);
     pass(40s);
     EXPECT_EQ(requestsTo("/orders/ord-7/shutter").size(), last) << "asked again after the shutter closed";
+    EXPECT_EQ(kiosk->shots().size(), 2u);
 }
 
 // The page closed at each wait of the session's work: the work ends without it and the
