@@ -244,11 +244,14 @@ TEST_F(KioskRoadTest, AGuestWhoLeftMidSessionResumesItWithEveryShot) {
     ASSERT_NO_FATAL_FAILURE(press());
     kiosk->finishShooting();
     ASSERT_TRUE(tickUntil([&] { return !app->drive().routes().contains(session); }, 60s));
-    ASSERT_TRUE(tickUntil([&] { return namesIn(folders()[1]).size() >= 3 && app->drive().queue().empty(); }, 120s));
+    ASSERT_TRUE(tickUntil([&] { return namesIn(folders()[2]).size() >= 3 && app->drive().queue().empty(); }, 120s));
     pass(30s);
-    const std::vector<std::string> originals = namesIn(folders()[1]);
-    EXPECT_EQ(originals.size(), 3u);
-    EXPECT_EQ(std::set<std::string>(originals.begin(), originals.end()).size(), originals.size()) << "a shot went up twice";
+    for (const int kind : {1, 2}) {
+        SCOPED_TRACE(kind == 1 ? "originals" : "edited copies");
+        const std::vector<std::string> names = namesIn(folders()[kind]);
+        EXPECT_EQ(names.size(), 3u);
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "a file went up twice";
+    }
 }
 
 }  // namespace

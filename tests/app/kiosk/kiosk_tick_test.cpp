@@ -251,5 +251,27 @@ TEST_F(KioskTickTest, ClosingThePageReopensTheStudiosFolder) {
     ASSERT_TRUE(eventually([&] { return app->library().folder() == studioFolder; }));
 }
 
+// Only the order's own unfinished session is resumed: "A1" is not the session of "A12".
+TEST_F(KioskTickTest, AnOrderResumesOnlyItsOwnSession) {
+    book(30min, "1212", "ord-a12", "A12");
+    book(30min, "1111", "ord-a1", "A1");
+    start(false);
+    app->kiosk().update({.themeId = QStringLiteral("velmoor")});
+    ASSERT_NO_FATAL_FAILURE(enter("1212"));
+    const fs::path a12 = *kiosk->sessionFolder();
+    kiosk->dispose();
+    ASSERT_NO_FATAL_FAILURE(gone());
+
+    open();
+    ASSERT_NO_FATAL_FAILURE(enter("1111"));
+    EXPECT_NE(*kiosk->sessionFolder(), a12);
+    EXPECT_TRUE(kiosk->sessionFolder()->filename().string().ends_with(" – A1 Thu Hà"));
+    EXPECT_EQ(app->drive().routes().at(*kiosk->sessionFolder()).route(), "ord-a1");
+    kiosk->reset();
+
+    ASSERT_NO_FATAL_FAILURE(enter("1212"));
+    EXPECT_EQ(*kiosk->sessionFolder(), a12) << "the order's own session goes on";
+}
+
 }  // namespace
 }  // namespace kiosktest
