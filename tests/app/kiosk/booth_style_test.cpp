@@ -341,8 +341,9 @@ TEST_F(BoothStyleTest, ACopyOfAnOlderRecipeIsNotQueued) {
     const PhotoPtr shot = addPhoto("shot.jpg");
     library().setAdjustments(*shot, Adjustments({.exposure = 0.4}), "Edit");
     bool changedMeanwhile = false;
-    // The guest's next edit lands as the copy is written.
-    QObject::connect(&library(), &Library::changed, [&] {
+    // The guest's next edit lands as the copy is written; the listener goes with this test.
+    const QObject listening;
+    QObject::connect(&library(), &Library::changed, &listening, [&] {
         if (changedMeanwhile || !shot->exportedPath()) return;
         changedMeanwhile = true;
         library().setAdjustments(*shot, Adjustments({.exposure = -0.4}), "Edit");
