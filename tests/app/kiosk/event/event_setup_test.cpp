@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "app/kiosk/event/saved_event.h"
@@ -198,30 +199,55 @@ TEST(EventSetup, TheCurrentFrameAndTheChoicesFollowTheSlotFrameAndTheList) {
     EXPECT_EQ(keysOf(builtIn.choices()), QStringList{"builtin:wedding"});
 }
 
-TEST(EventSetup, ACopyTakesTheFrameWithItsSlotFrameAndCarriesTheRest) {
+TEST(EventSetup, TheStyleIsTheLookOfTheSetup) {
+    EXPECT_EQ(fullSetup().style(), KioskStyle("warm", 0.7, -0.3, 0.15, {{"skinSmooth", 0.6}, {"eyeBrighten", 0.2}}));
+    EXPECT_EQ(EventSetup().style(), KioskStyle("", 1, 0, 0, {}));
+}
+
+TEST(EventSetup, ACopyTakesTheFrameWithItsSlotFrameOrTheWholeLookAndCarriesTheRest) {
     const EventSetup full = fullSetup();
+    const KioskStyle cool("cool", 0.4, 0.5, -0.2, {{"teethWhiten", 0.3}});
+    const auto changed = [&](const std::function<void(EventSetup::Fields&)>& change) {
+        EventSetup::Fields fields = full.fields();
+        change(fields);
+        return EventSetup(fields);
+    };
     struct Row {
         const char* what;
         EventSetup::Patch patch;
-        std::string_view frame;
-        std::optional<QString> slotFrame;
+        EventSetup expected;
     };
     const std::vector<Row> rows = {
-        {"nothing", {}, "wedding", "studio:s1"},
-        {"a built-in frame clears the slot frame", {.frame = style("tet")}, "tet", std::nullopt},
-        {"a slot frame keeps the frame underneath", {.frame = full.frame(), .slotFrame = slotFrame("s2")}, "wedding",
-         "studio:s2"},
-        {"a slot frame alone is no change", {.slotFrame = slotFrame("s2")}, "wedding", "studio:s1"},
+        {"nothing", {}, full},
+        {"a built-in frame clears the slot frame", {.frame = style("tet")}, changed([](auto& f) {
+             f.frame = style("tet");
+             f.slotFrame.reset();
+         })},
+        {"a slot frame keeps the frame underneath", {.frame = full.frame(), .slotFrame = slotFrame("s2")},
+         changed([](auto& f) { f.slotFrame = slotFrame("s2"); })},
+        {"a slot frame alone is no change", {.slotFrame = slotFrame("s2")}, full},
+        {"a style replaces the look and keeps the frames", {.style = cool}, changed([](auto& f) {
+             f.lookId = "cool";
+             f.lookStrength = 0.4;
+             f.exposure = 0.5;
+             f.contrast = -0.2;
+             f.beauty = {{"teethWhiten", 0.3}};
+         })},
+        {"a style of no look and no beauty takes them away", {.style = KioskStyle("", 1, 0, 0, {})},
+         changed([](auto& f) {
+             f.lookId = "";
+             f.lookStrength = 1;
+             f.exposure = 0;
+             f.contrast = 0;
+             f.beauty.clear();
+         })},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const EventSetup copy = full._copy(row.patch);
-        EXPECT_EQ(copy.frame().id, row.frame);
-        EXPECT_EQ(copy.slotFrame() ? std::optional<QString>(copy.slotFrame()->key()) : std::nullopt, row.slotFrame);
-        EventSetup::Fields rest = copy.fields();
-        rest.frame = full.frame();
-        rest.slotFrame = full.slotFrame();
-        EXPECT_EQ(EventSetup(rest), full) << "everything else carried over";
+        EXPECT_EQ(copy, row.expected);
+        // Slot frames compare by key; the whole record must be the one given.
+        EXPECT_EQ(jsonText(copy.toJson()), jsonText(row.expected.toJson()));
     }
 }
 
