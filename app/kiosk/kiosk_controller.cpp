@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 
+#include "app/kiosk/kiosk_theme.h"
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
 #include "app/services/booth/booth.h"
@@ -78,9 +79,14 @@ std::chrono::milliseconds KioskController::timeLeft() const { return _left(sessi
 std::chrono::milliseconds KioskController::qrLeft() const { return _left(qrUntil_, _now()); }
 std::chrono::milliseconds KioskController::idlePromptLeft() const { return _left(idleUntil_, _now()); }
 
-bool KioskController::customerStyle() const { return settings().themeId() != QLatin1String("velmoor"); }
+bool KioskController::customerStyle() const {
+    return KioskTheme::current(settings().themeId(), app_.account().account()).customerStyle;
+}
 
-bool KioskController::_skipsOrder() const { return settings().themeId() != QLatin1String("classic"); }
+bool KioskController::_skipsOrder() const {
+    return KioskTheme::current(settings().themeId(), app_.account().account()).skin.screenSet !=
+           KioskScreens::shared;
+}
 
 fs::path KioskController::sampleFolder() {
     return fs::path(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString()) / "orvela-kiosk";

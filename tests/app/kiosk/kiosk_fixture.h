@@ -51,6 +51,12 @@ protected:
         testsupport::waitForTask(keyring.remove("kiosk.staffPin"));
         testsupport::waitForTask(keyring.remove("kiosk.kioskKey"));
         l10n::setVietnamese(false);
+        // The studio's account names no skin in use: the kiosk setting chooses it.
+        studio.setFault("GET /kiosk/me",
+                        {.status = 200,
+                         .body = Json{{"kiosk", {{"name", "Booth 1"}}}, {"studio", {{"name", "Studio Hoa"}}},
+                                      {"drive", {{"connected", true}, {"email", "drive@studio.example"}, {"ready", true}}}}
+                                     .dump()});
         fs::remove(SettingsStore::defaultFile());
         SettingsStore& settings = SettingsStore::instance();
         settings.reload();
