@@ -254,5 +254,29 @@ TEST_F(KioskRoadTest, AGuestWhoLeftMidSessionResumesItWithEveryShot) {
     }
 }
 
+// An edited copy made before the shot's edit changed is stale: the delivery makes it again
+// from the edit of now and sends that one.
+TEST_F(KioskRoadTest, AStaleEditedCopyIsMadeAgainAfterTheSession) {
+    kioskSettings({{"themeId", "velmoor"}});
+    start();
+    readyCamera();
+    ASSERT_NO_FATAL_FAILURE(enter());
+    ASSERT_NO_FATAL_FAILURE(press());
+    const PhotoPtr shot = kiosk->shots().back();
+    ASSERT_TRUE(tickUntil([&] { return shot->exportedPath() && !kiosk->style().styling(*shot); }));
+    ASSERT_TRUE(tickUntil([&] { return namesIn(folders()[2]).size() == 1; }, 60s));
+    app->library().setAdjustments(*shot, shot->adjustments().copyWith({.exposure = 0.4}), "Adjust");
+    ASSERT_NE(shot->exportedRecipe(), shot->adjustments());
+
+    kiosk->finishShooting();
+    ASSERT_TRUE(tickUntil([&] { return !app->drive().routes().contains(shot->path().parent_path()); }, 60s));
+    EXPECT_EQ(shot->exportedRecipe(), shot->adjustments());
+    ASSERT_TRUE(tickUntil([&] { return drive.uploads().size() >= 3 && app->drive().queue().empty(); }, 60s));
+    int edited = 0;
+    for (const fake_drive::File& file : drive.uploads())
+        edited += std::find(file.parents.begin(), file.parents.end(), folders()[2]) != file.parents.end();
+    EXPECT_EQ(edited, 2) << "the copy of the edit of now was not sent";
+}
+
 }  // namespace
 }  // namespace kiosktest
