@@ -217,6 +217,7 @@ TetherPanel::TetherPanel(AppController& app, QWidget* parent)
     naming->add(_row(l10n::tr("Format"), naming_));
     customName_ = new QLineEdit(naming);
     customName_->setObjectName("tether-custom-name");
+    customName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(customName_, &QLineEdit::textEdited, this,
             [&settings](const QString& text) { settings.update({.customName = text}); });
     customRow_ = _row(l10n::tr("Custom name"), customName_);
@@ -284,6 +285,8 @@ QWidget* TetherPanel::_row(const QString& label, QWidget* control) {
 QComboBox* TetherPanel::_dropDown(const QStringList& labels, std::function<void(int)> chosen) {
     auto* box = new DropDown;
     box->addItems(labels);
+    // The panel's width decides, not the longest label.
+    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(box, &QComboBox::activated, this, std::move(chosen));
     return box;
 }
