@@ -181,6 +181,8 @@ void ConnectInfoBody::display(const WifiTetherView& view) {
     const QString camera = view.camera.value_or(view.usbCamera.value_or(l10n::tr("the camera")));
     cameraStep_->setText(l10n::tr(
         "Join {camera} to the same network as this phone: your router, or this phone's hotspot.", {{"camera", camera}}));
+    // The step may take another line: its row's height is asked again.
+    cameraStep_->parentWidget()->updateGeometry();
     address_->setVisible(view.address.has_value());
     if (view.address) address_->setText(l10n::tr("This phone: {address}", {{"address", *view.address}}));
     logBox_->setVisible(!view.log.isEmpty());
@@ -200,19 +202,21 @@ ConnectInfoSheet::ConnectInfoSheet(AppController& app, QWidget* window)
     : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint), app_(app) {
     setObjectName("connect-info-sheet");
     setModal(true);
+    // A window of its own: palettes and the style sheet do not reach it from the window.
+    StudioTheme::install(this, StudioTheme::of(window));
     setAttribute(Qt::WA_StyledBackground);
     StudioTheme::setVariant(this, "sheet");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     body_ = new ConnectInfoBody;
-    scroll->setWidget(body_);
-    scroll->viewport()->setAutoFillBackground(false);
+    scroll_->setWidget(body_);
+    scroll_->viewport()->setAutoFillBackground(false);
     body_->setAutoFillBackground(false);
-    layout->addWidget(scroll);
+    layout->addWidget(scroll_);
     connect(&app.wifiTether(), &WifiTether::changed, this, &ConnectInfoSheet::_refresh);
     connect(&app.camera(), &CameraService::changed, this, &ConnectInfoSheet::_refresh);
     _refresh();
@@ -234,7 +238,13 @@ void ConnectInfoSheet::_place() {
     if (window == nullptr) return;
     const QRect area = window->geometry();
     const int width = std::min(kSheetMaxWidth, area.width());
-    const int wanted = body_->heightForWidth(width) > 0 ? body_->heightForWidth(width) : body_->sizeHint().height();
+    // Measured with the theme's fonts in.
+    body_->ensurePolished();
+    QLayout* column = body_->layout();
+    column->activate();
+    const int wanted = column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->sizeHint().height();
     const int height = std::min(wanted, area.height());
+    // The scroll area measures wrapped text at its narrowest and would scroll content that fits.
+    scroll_->setVerticalScrollBarPolicy(wanted <= height ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     setGeometry(area.x() + (area.width() - width) / 2, area.y() + area.height() - height, width, height);
 }

@@ -13,6 +13,7 @@ class AppController;
 class GlyphLabel;
 class IconButton;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 class ThemedLabel;
 
@@ -94,5 +95,6 @@ private:
     void _place();
 
     AppController& app_;
+    QScrollArea* scroll_;
     ConnectInfoBody* body_;
 };

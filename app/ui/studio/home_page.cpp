@@ -114,6 +114,8 @@ QWidget* HomePage::_panelArea() {
     auto* area = new QWidget(this);
     area->setObjectName("panel-area");
     area->setFixedWidth(kPanelWidth);
+    // On the page's background whatever the window under it paints.
+    area->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -276,6 +276,7 @@ QWidget* TetherPanel::_row(const QString& label, QWidget* control) {
     layout->setSpacing(0);
     auto* text = new ThemedLabel(&TextTheme::bodySmall, row);
     text->setText(label);
+    text->setWordWrap(true);
     text->setFixedWidth(kLabelWidth);
     layout->addWidget(text);
     layout->addWidget(control, 1);

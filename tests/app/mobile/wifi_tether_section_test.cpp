@@ -224,6 +224,12 @@ TEST_F(WifiSectionTest, TheSwitchTurnsTheTetherOnAndOffAndTheSheetFollowsIt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return logShown(*body).contains("Waiting for the camera on 127.0.0.1"); }))
         << "the sheet follows the tether's log";
     EXPECT_EQ(sheet->findChild<QLabel*>("connect-info-address")->text(), "This phone: 127.0.0.1");
+    screen->resize(800, 800);
+    sheet->hide();
+    sheet->show();
+    QApplication::processEvents();
+    EXPECT_EQ(sheet->height(), body->heightForWidth(sheet->width())) << "as tall as its content";
+    EXPECT_EQ(body->width(), sheet->width()) << "no scroll bar while it all fits";
     sheet->reject();
     QApplication::processEvents();
     EXPECT_EQ(navigator->currentName(), "home");
