@@ -10,15 +10,12 @@
 class AppController;
 class FolderButton;
 class GlyphLabel;
-class SwitchRow;
 class Hint;
-class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
+class SwitchRow;
 class ThemedLabel;
-class ToolSection;
 
 // The title and text of the tether panel's status card.
 struct CameraStatusCard {
