@@ -12,7 +12,8 @@ SwitchRow::SwitchRow(const QString& key, const QString& title, QWidget* parent) 
     row_->setContentsMargins(0, 8, 0, 8);
     row_->setSpacing(16);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
+    // Room for the marks above a Vietnamese subtitle's first line.
+    texts->setSpacing(2);
     titleRow_ = new QHBoxLayout;
     titleRow_->setSpacing(0);
     auto* titleLabel = new ThemedLabel(&TextTheme::bodyMedium, this);
