@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFuture>
 #include <filesystem>
 #include <optional>
 #include <qcoro/qcorotask.h>
