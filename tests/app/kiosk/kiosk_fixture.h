@@ -3,6 +3,7 @@
 // The kiosk controller on the real services: the application controller on the real plug-in
 // with a simulated Fujifilm camera, the fake studio and the fake Drive over real sockets, and
 // every clock, pause, timer and tick of the booth driven by the test.
+#include <QNetworkReply>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <set>
 
 #include "app/engine/engine_worker_pool.h"
 #include "app/kiosk/kiosk_controller.h"
@@ -71,6 +73,16 @@ protected:
             kiosk->dispose();
             gone();
         }
+        // A delivery and the phone's held shutter request outlive their controller; the services
+        // they await must not go first (their coroutines would never resume). A delivery ends by
+        // taking its route away, a closed shutter answers the held request.
+        for (const std::string& id : bookedOrders) studio.closeShutter(id);
+        (void)tickUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return app->drive().routes().empty() && app->online().findChildren<QNetworkReply*>().isEmpty();
+            },
+            120s);
         if (EngineWorkerPool* pool = EngineWorkerPool::current()) {
             const auto idle = [pool] {
                 const auto pending = pool->pending();
@@ -131,6 +143,7 @@ protected:
     // The booked order, found by `pin`.
     void book(std::chrono::minutes minutes = 30min, const std::string& pin = kPin, const std::string& id = kOrderId,
               const std::string& code = kCode) {
+        bookedOrders.insert(id);
         studio.addOrder({.pin = pin,
                          .preview = {{"id", id}, {"code", code}, {"status", "paid"}, {"customerName", "Thu Hà"},
                                      {"minutes", minutes.count()}, {"endsAt", endsIn(minutes)}},
@@ -244,6 +257,7 @@ protected:
 
     ManualTime time;
     fakestudio::FakeStudio studio;
+    std::set<std::string> bookedOrders;
     fake_drive::FakeDrive drive;
     // Per order: its folder, originals, edited copies, videos.
     std::map<std::string, std::array<std::string, 4>> orderFolders;
