@@ -5,13 +5,15 @@ find_package(GTest REQUIRED)
 # labelled for it, and the target orvela_checks builds exactly those.
 add_custom_target(orvela_checks)
 
-# orvela_add_test(NAME SOURCES ... LIBS ... [QT | OWN_MAIN] [LABELS asan tsan ...] [RESOURCE_LOCK name])
+# orvela_add_test(NAME SOURCES ... LIBS ... [QT | OWN_MAIN] [LABELS asan tsan ...] [RESOURCE_LOCK name]
+#                 [TIMEOUT seconds])
 #   QT: the binary gets a QApplication on the offscreen platform.
 #   OWN_MAIN: one of SOURCES defines main, which calls testsupport::isolateEnvironment()
 #   before anything else, as the shared mains do.
 #   RESOURCE_LOCK: no two tests holding the same lock run at once.
+#   TIMEOUT: each test case of the binary is stopped after so many seconds (else ctest's own).
 function(orvela_add_test name)
-  cmake_parse_arguments(T "QT;OWN_MAIN" "RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT;OWN_MAIN" "RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(T_QT AND T_OWN_MAIN)
     message(FATAL_ERROR "orvela_add_test(${name}): QT and OWN_MAIN exclude each other")
   endif()
@@ -32,12 +34,15 @@ function(orvela_add_test name)
   # gtest_discover_tests loses every list element but the first, so the labels travel as
   # one text ("asan,tsan"); ctest -L matches it by regular expression all the same.
   string(JOIN "," labels ${T_LABELS})
-  set(lock)
+  set(properties)
   if(T_RESOURCE_LOCK)
-    set(lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
+    list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
-  # The lock comes first: an empty label text vanishes and LABELS would take what follows.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${lock} LABELS "${labels}")
+  if(T_TIMEOUT)
+    list(APPEND properties TIMEOUT ${T_TIMEOUT})
+  endif()
+  # These come first: an empty label text vanishes and LABELS would take what follows.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties} LABELS "${labels}")
   add_dependencies(orvela_checks ${name})
 endfunction()
 

@@ -3,20 +3,35 @@
 #include <QDateTime>
 #include <algorithm>
 #include <chrono>
+#include <coroutine>
 #include <functional>
 #include <memory>
+#include <qcoro/qcorotask.h>
 #include <vector>
 
 #include "app/support/clock.h"
 #include "app/support/single_shot_scheduler.h"
+#include "app/support/sleep.h"
 
-// A clock that moves only when the test says so, and single-shot schedulers that fire when
-// it passes their deadline.
+// A wall clock and a steady clock that move only when the test says so, with single-shot
+// schedulers and sleeps that end when the time passes their deadline. Schedulers and sleeps
+// go by the steady clock: a step of the wall clock alone moves no deadline.
 class ManualTime final : public Clock {
 public:
-    QDateTime now() const override { return start_.addMSecs(elapsed_.count()); }
+    QDateTime now() const override { return start_.addMSecs((elapsed_ + wallStep_).count()); }
+
+    const SteadyClock& steady() const { return steady_; }
 
     std::unique_ptr<SingleShotScheduler> makeScheduler() { return std::make_unique<Scheduler>(*this); }
+
+    // A sleep that ends when `advance` reaches its deadline.
+    Sleep sleeper() {
+        return [this](std::chrono::milliseconds duration) { return sleepFor(duration); };
+    }
+
+    // Sets the wall clock forward (or back, with a negative step) as a user or a time server
+    // would, leaving the steady clock where it is.
+    void stepWallClock(std::chrono::milliseconds by) { wallStep_ += by; }
 
     // Whether any of its schedulers holds a task, so a test can tell that a wait has begun.
     bool hasPendingTask() const {
@@ -34,6 +49,17 @@ public:
     }
 
 private:
+    class Steady final : public SteadyClock {
+    public:
+        explicit Steady(const ManualTime& time) : time_(time) {}
+        std::chrono::steady_clock::time_point now() const override {
+            return std::chrono::steady_clock::time_point(time_.elapsed_);
+        }
+
+    private:
+        const ManualTime& time_;
+    };
+
     class Scheduler final : public SingleShotScheduler {
     public:
         explicit Scheduler(ManualTime& time) : time_(time) { time_.schedulers_.push_back(this); }
@@ -55,6 +81,23 @@ private:
         std::function<void()> task_;
     };
 
+    // Resumes the sleeping coroutine from its scheduler's task, as a Qt timer would from the
+    // event loop.
+    struct Wake {
+        Scheduler& scheduler;
+        std::chrono::milliseconds duration;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> sleeping) {
+            scheduler.start(duration, [sleeping] { sleeping.resume(); });
+        }
+        void await_resume() const noexcept {}
+    };
+
+    QCoro::Task<> sleepFor(std::chrono::milliseconds duration) {
+        Scheduler wake(*this);
+        co_await Wake{wake, duration};
+    }
+
     Scheduler* nextDue(std::chrono::milliseconds target) const {
         Scheduler* first = nullptr;
         for (auto* s : schedulers_)
@@ -64,5 +107,7 @@ private:
 
     QDateTime start_ = QDateTime(QDate(2024, 5, 1), QTime(10, 0));
     std::chrono::milliseconds elapsed_{0};
+    std::chrono::milliseconds wallStep_{0};
+    Steady steady_{*this};
     std::vector<Scheduler*> schedulers_;
 };
