@@ -205,11 +205,11 @@ TEST_F(EventTest, ANewShotIsReviewedForTwoSecondsUnlessAnOlderOneIsOpen) {
     const PhotoPtr first = addShot("a.jpg");
     ASSERT_EQ(events->shots().size(), 1u);
     EXPECT_EQ(events->reviewPhoto(), first);
-    steady.advance(std::chrono::milliseconds(1500));
+    time.advance(std::chrono::milliseconds(1500));
     events->tick();
     EXPECT_EQ(events->reviewPhoto(), first);
     EXPECT_EQ(events->reviewLeft(), std::chrono::milliseconds(500));
-    steady.advance(std::chrono::milliseconds(500));
+    time.advance(std::chrono::milliseconds(500));
     events->tick();
     EXPECT_FALSE(events->reviewPhoto());
 

@@ -13,18 +13,11 @@
 #include "qt_task.h"
 #include "tests/app/services/controller_output_fixture.h"
 
-// A steady clock that moves only when the test says so.
-class ManualSteadyClock final : public SteadyClock {
-public:
-    std::chrono::steady_clock::time_point now() const override { return at; }
-    void advance(std::chrono::milliseconds by) { at += by; }
-    std::chrono::steady_clock::time_point at{};
-};
-
 // The event controller over the real application controller: the simulated camera through
 // the real plug-in, the fake studio and the fake Drive on 127.0.0.1 with the studio's Drive
 // lent to the booth, and printing through the host's print channel to the test's CUPS
-// server ("PDF" unless a test sets another printer).
+// server ("PDF" unless a test sets another printer). The review and the live-view retries go
+// by the test's steady time.
 class EventTest : public ControllerOutputTest {
 protected:
     void SetUp() override {
@@ -74,7 +67,7 @@ protected:
     // A new event controller, the last one disposed first.
     EventController& open(EventController::Options options = {}) {
         close();
-        if (!options.steady) options.steady = &steady;
+        if (!options.steady) options.steady = &time.steady();
         options.ticker = false;
         events = new EventController(*controller, std::move(options));
         return *events;
@@ -172,7 +165,6 @@ protected:
     }
 
     fakestudio::FakeStudio studio;
-    ManualSteadyClock steady;
     const std::filesystem::path temporary = testsupport::makeTempDir("tmp");
     QWidget window;
     host::JobTiming timing{std::chrono::milliseconds(20), std::chrono::seconds(3)};

@@ -233,7 +233,7 @@ TEST_F(EventPrintTest, AJobFailingAfterDisposeGivesItsCountToTheControllerOfItsE
     order();
     const QPointer<EventController> closed = events;
     closed->dispose();
-    events = new EventController(*controller, {.steady = &steady, .ticker = false});
+    events = new EventController(*controller, {.steady = &time.steady(), .ticker = false});
     waitForTask(events->start(event, stored()->setup, int(stored()->prints), stored()->folder));
     EXPECT_EQ(events->prints(), 1);
     ASSERT_TRUE(eventually([&] { return closed.isNull(); }));
