@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QWidget>
 #include <chrono>
@@ -28,7 +29,7 @@
 #include "app/kiosk/event/event_controller.h"
 #include "app/services/app_controller.h"
 #include "app/services/settings/settings_store.h"
-#include "channels/message_hub.h"
+#include "channels/binary_messenger.h"
 #include "host/print_channel.h"
 #include "qt_task.h"
 #include "test_environment.h"
@@ -58,18 +59,18 @@ void writeShot(const fs::path& path, int seed) {
 SlotFrame threeWindowFrame(const fs::path& folder) {
     QImage frame(1200, 1800, QImage::Format_ARGB32);
     frame.fill(QColor(20, 20, 80));
-    std::vector<QRectF> slots;
+    std::vector<QRectF> windowRects;
     QPainter painter(&frame);
     painter.setCompositionMode(QPainter::CompositionMode_Clear);
     for (int i = 0; i < 3; ++i) {
-        slots.emplace_back(100, 100 + i * 520, 1000, 480);
-        painter.fillRect(slots.back(), Qt::transparent);
+        windowRects.emplace_back(100, 100 + i * 520, 1000, 480);
+        painter.fillRect(windowRects.back(), Qt::transparent);
     }
     painter.end();
     const fs::path file = folder / "three.png";
     frame.save(QString::fromStdString(file.string()));
     return SlotFrame({.id = "three", .name = "Three", .category = "Other", .width = 1200, .height = 1800,
-                      .slotRects = slots, .tilts = {}, .source = SlotFrameSource::local, .imageUrl = std::nullopt,
+                      .slotRects = windowRects, .tilts = {}, .source = SlotFrameSource::local, .imageUrl = std::nullopt,
                       .path = QString::fromStdString(file.string())});
 }
 

@@ -77,10 +77,11 @@ public:
     void openPrint(PhotoPtr photo = nullptr);
     void closePrint();
     void chooseLayout(const StripLayout& layout);
+    // A built-in frame with its layout, or a slot frame.
     struct FramePick {
-        std::optional<BoothFrameStyle> builtIn;
-        std::optional<StripLayout> layout;
-        std::optional<SlotFrame> slot;
+        std::optional<BoothFrameStyle> builtIn{};
+        std::optional<StripLayout> layout{};
+        std::optional<SlotFrame> slot{};
     };
     QCoro::Task<> chooseFrame(FramePick pick);
     void togglePick(const PhotoPtr& photo);

@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "event_fixture.h"
+#include "tests/app/support/log_capture.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(EventTest, ShotsGoToTheEventsDriveAndEachFramePrintsItsSheet) {
         .caption = QStringLiteral("Lan & Minh"),
         .lookId = QStringLiteral("bw-classic")});
     EventController& booth = open();
-    waitForTask(booth.start(event, setup, 0));
+    begin(event, setup, 0);
     ASSERT_TRUE(booth.sessionFolder());
     EXPECT_EQ(booth.layout(), StripLayout::single4x6) << "the first choice's layout";
 
@@ -99,7 +100,9 @@ TEST_F(EventTest, ShotsGoToTheEventsDriveAndEachFramePrintsItsSheet) {
     std::vector<std::string> onPrints;
     for (const fake_drive::File& file : filesIn(*event.printsId)) onPrints.push_back(file.name);
     std::sort(onPrints.begin(), onPrints.end());
-    EXPECT_EQ(onPrints, (std::vector<std::string>{prints[0].sheet, prints[1].sheet, prints[2].sheet}));
+    std::vector<std::string> written{prints[0].sheet, prints[1].sheet, prints[2].sheet};
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(onPrints, written);
     EXPECT_EQ(stored()->prints, 3);
     EXPECT_EQ(leftovers(), QStringList{});
 
@@ -117,7 +120,7 @@ TEST_F(EventTest, ShotsGoToTheEventsDriveAndEachFramePrintsItsSheet) {
 TEST_F(EventTest, ARestartResumesTheEventsFolderAndAnotherEventNeverTakesIt) {
     startProgram();
     open();
-    waitForTask(events->start(eventNamed("Lan & Minh"), EventSetup{}, 0));
+    begin(eventNamed("Lan & Minh"), EventSetup{}, 0);
     shootUntil(3);
     ASSERT_TRUE(drained());
     const fs::path folder = *events->sessionFolder();
@@ -131,7 +134,7 @@ TEST_F(EventTest, ARestartResumesTheEventsFolderAndAnotherEventNeverTakesIt) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->folder, folder);
     open();
-    waitForTask(events->start(saved->event, saved->setup, int(saved->prints), saved->folder));
+    begin(saved->event, saved->setup, int(saved->prints), saved->folder);
     EXPECT_EQ(events->sessionFolder(), folder);
     EXPECT_EQ(namesOf(events->shots()), names) << "oldest first";
     EXPECT_EQ(controller->library().folder(), folder);
@@ -140,7 +143,7 @@ TEST_F(EventTest, ARestartResumesTheEventsFolderAndAnotherEventNeverTakesIt) {
 
     // "Lan" is in the first event's name, yet its folder is not this event's.
     open();
-    waitForTask(events->start(eventNamed("Lan", "ev-2"), EventSetup{}, 0));
+    begin(eventNamed("Lan", "ev-2"), EventSetup{}, 0);
     ASSERT_TRUE(events->sessionFolder());
     EXPECT_NE(*events->sessionFolder(), folder);
     EXPECT_TRUE(events->shots().empty());
@@ -161,7 +164,7 @@ TEST_F(EventTest, AStoredEventThatCannotBeReadIsSetAside) {
 TEST_F(EventTest, ALookTakenOffStaysOffAfterARestart) {
     startController();
     open();
-    waitForTask(events->start(eventNamed("Lan & Minh"), EventSetup(EventSetup::Fields{.lookId = "bw-classic"}), 0));
+    begin(eventNamed("Lan & Minh"), EventSetup(EventSetup::Fields{.lookId = "bw-classic"}), 0);
     events->style().openStyle();
     ASSERT_TRUE(events->style().styleOpen());
     events->style().chooseLook(QString());
@@ -175,20 +178,23 @@ TEST_F(EventTest, ALookTakenOffStaysOffAfterARestart) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->setup.lookId(), QString());
     open();
-    waitForTask(events->start(saved->event, saved->setup, 0, saved->folder));
+    begin(saved->event, saved->setup, 0, saved->folder);
     EXPECT_EQ(events->style().appliedStyle().lookId(), QString());
 }
 
 TEST_F(EventTest, EndClosesTheEventsOwnSessionAndLeavesTheCurrentOneOpen) {
     startController();
     open();
-    waitForTask(events->start(eventNamed("Lan & Minh"), EventSetup{}, 0));
+    begin(eventNamed("Lan & Minh"), EventSetup{}, 0);
     const fs::path own = *events->sessionFolder();
     const BoothSession walkIn = waitForTask(controller->booth().start(QStringLiteral("Walk-in"), false));
     events->end();
     for (const BoothSession& session : controller->booth().recent()) {
-        if (session.folder == own) EXPECT_TRUE(session.finished);
-        if (session.folder == walkIn.folder) EXPECT_FALSE(session.finished);
+        if (session.folder == own) {
+            EXPECT_TRUE(session.finished);
+        } else if (session.folder == walkIn.folder) {
+            EXPECT_FALSE(session.finished);
+        }
     }
     ASSERT_TRUE(controller->booth().current());
     EXPECT_EQ(controller->booth().current()->folder, walkIn.folder);
@@ -201,7 +207,7 @@ TEST_F(EventTest, EndClosesTheEventsOwnSessionAndLeavesTheCurrentOneOpen) {
 TEST_F(EventTest, ANewShotIsReviewedForTwoSecondsUnlessAnOlderOneIsOpen) {
     startController();
     open();
-    waitForTask(events->start(eventNamed("Lan & Minh"), EventSetup{}, 0));
+    begin(eventNamed("Lan & Minh"), EventSetup{}, 0);
     const PhotoPtr first = addShot("a.jpg");
     ASSERT_EQ(events->shots().size(), 1u);
     EXPECT_EQ(events->reviewPhoto(), first);

@@ -35,6 +35,7 @@ protected:
     // over, so that another test's keyring does not decide it.
     void remake() {
         close();
+        settleUploads();
         controller.reset();
         testsupport::drainUiQueue();
         const nlohmann::json kiosk{{"apiBase", studio.apiBase()}, {"kioskKey", studio.kioskKey()}};
@@ -46,7 +47,17 @@ protected:
         controller = std::make_unique<AppController>(hub.appEnd(), std::move(options));
     }
 
-    ~EventTest() override { close(); }
+    ~EventTest() override {
+        close();
+        settleUploads();
+    }
+
+    // The uploader destroyed while a request is out crashes on its answer: none is out.
+    void settleUploads() {
+        if (controller) {
+            EXPECT_TRUE(passTimeUntil([&] { return !controller->drive().current(); }));
+        }
+    }
 
     // The program started with the camera on the bus.
     void startProgram() {
@@ -64,19 +75,31 @@ protected:
                            .account = QStringLiteral("drive@studio.example")};
     }
 
-    // A new event controller, the last one disposed first.
+    // A new event controller, the last one disposed first. Live view goes over USB: the
+    // capture cards' first picture would wait on the plug-in's time.
     EventController& open(EventController::Options options = {}) {
         close();
+        controller->camera().setHdmiInput(QStringLiteral("off"));
         if (!options.steady) options.steady = &time.steady();
         options.ticker = false;
         events = new EventController(*controller, std::move(options));
         return *events;
     }
 
-    // Disposes the controller once its jobs ended, as the page does when it closes.
+    // Starts the event and waits until it runs: its last step, the start of live view, may
+    // go on.
+    void begin(StudioEvent event, EventSetup setup = {}, int prints = 0,
+               std::optional<std::filesystem::path> folder = std::nullopt) {
+        const auto started = testsupport::startTask(events->start(std::move(event), std::move(setup), prints, folder));
+        ASSERT_TRUE(eventually([&] { return started->done || events->liveViewStarting(); }));
+        if (started->error) std::rethrow_exception(started->error);
+    }
+
+    // Disposes the controller once its jobs and its start of live view ended, as the page
+    // does when it closes.
     void close() {
         if (!events) return;
-        eventually([&] { return !events || events->printing() == 0; });
+        eventually([&] { return !events || (events->printing() == 0 && !events->liveViewStarting()); });
         if (events) events->dispose();
         eventually([&] { return events.isNull(); });
     }
@@ -117,16 +140,16 @@ protected:
         frame.fill(QColor(20, 20, 80));
         QPainter painter(&frame);
         painter.setCompositionMode(QPainter::CompositionMode_Clear);
-        std::vector<QRectF> slots;
+        std::vector<QRectF> windowRects;
         for (int i = 0; i < windows; ++i) {
-            slots.emplace_back(100, 100 + i * 520, 1000, 480);
-            painter.fillRect(slots.back(), Qt::transparent);
+            windowRects.emplace_back(100, 100 + i * 520, 1000, 480);
+            painter.fillRect(windowRects.back(), Qt::transparent);
         }
         painter.end();
         const std::filesystem::path file = testsupport::makeTempDir("frame") / "frame.png";
         frame.save(QString::fromStdString(file.string()));
         return SlotFrame({.id = "f" + QString::number(windows), .name = "Frame", .category = "Other", .width = 1200,
-                          .height = 1800, .slotRects = slots, .tilts = {}, .source = SlotFrameSource::local,
+                          .height = 1800, .slotRects = windowRects, .tilts = {}, .source = SlotFrameSource::local,
                           .imageUrl = std::nullopt, .path = QString::fromStdString(file.string())});
     }
 

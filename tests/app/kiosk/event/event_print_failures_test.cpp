@@ -37,7 +37,7 @@ protected:
     void startEvent(EventSetup setup = {}, EventController::Options options = {}, int prints = 0) {
         startController();
         open(std::move(options));
-        waitForTask(events->start(event, std::move(setup), prints));
+        begin(event, std::move(setup), prints);
         ASSERT_TRUE(events->sessionFolder());
         addShot("a.jpg", cv::Scalar(200, 40, 40));
         addShot("b.jpg", cv::Scalar(40, 200, 40));
@@ -48,12 +48,17 @@ protected:
         SettingsStore::instance().setString("print.printerUrl", printer);
         waitForTask(controller->print().load());
     }
+    void askEachTime(bool ask) {
+        SettingsStore::instance().setBool("print.askEachTime", ask);
+        waitForTask(controller->print().load());
+    }
 
-    // Orders one print and gives back its job, still running.
-    const EventPrintJob& order() {
+    // Orders one print of the newest shot, its job still running.
+    void order() {
+        const std::size_t before = events->jobs().size();
         events->openPrint();
         events->printNow();
-        return events->jobs().back();
+        ASSERT_EQ(events->jobs().size(), before + 1);
     }
 
     bool sheetOnDrive() {
@@ -75,7 +80,7 @@ TEST_F(EventPrintTest, AFailedPrintSaysWhyAndGivesItsCountBack) {
     };
     const Case cases[] = {
         {"queue stopped", [this] { usePrinter(testsupport::kStoppedPrinter); }, nullptr,
-         "The printer did not take the print job in 5 minutes", true},
+         "The printer did not take the XPS job in 5 minutes", true},
         {"cancelled in CUPS", [this] { usePrinter(testsupport::kStoppedPrinter); },
          [this] {
              int job = 0;
@@ -86,8 +91,8 @@ TEST_F(EventPrintTest, AFailedPrintSaysWhyAndGivesItsCountBack) {
              }));
              testsupport::cancelJob(job);
          },
-         "print job ", true},
-        {"dialog cancelled", [this] { controller->print().update({.askEachTime = true}); }, nullptr,
+         "XPS job ", true},
+        {"dialog cancelled", [this] { askEachTime(true); }, nullptr,
          "The print was cancelled.", true},
         {"slot frame's file deleted",
          [this] {
@@ -119,11 +124,13 @@ TEST_F(EventPrintTest, AFailedPrintSaysWhyAndGivesItsCountBack) {
         EXPECT_EQ(stored()->prints, 0);
         EXPECT_EQ(leftovers(), QStringList{});
         EXPECT_EQ(!sheetNames().isEmpty(), c.sheet);
-        if (c.sheet) EXPECT_TRUE(sheetOnDrive());
+        if (c.sheet) {
+            EXPECT_TRUE(sheetOnDrive());
+        }
         events->clearFailed();
         EXPECT_FALSE(events->lastFailed());
+        askEachTime(false);
         usePrinter(testsupport::kPdfPrinter);
-        controller->print().update({.askEachTime = false});
     }
 }
 
@@ -142,8 +149,9 @@ TEST_F(EventPrintTest, ABuiltInFrameWhosePictureIsMissingFailsItsJob) {
 TEST_F(EventPrintTest, WithDriveAwayTheSheetPrintsAndArrivesOnceDriveIsBack) {
     startEvent();
     fake.inject({.method = "", .pathPrefix = "/", .times = 100000, .status = 503});
-    const EventPrintJob& job = order();
+    order();
     ASSERT_TRUE(eventually([&] { return events->printing() == 0; }));
+    const EventPrintJob& job = events->jobs().back();
     EXPECT_EQ(job.state, EventPrintState::done) << job.error.value_or("").toStdString();
     EXPECT_EQ(events->prints(), 1);
     fake.clearFaults();
@@ -183,8 +191,10 @@ TEST_F(EventPrintTest, PicksMustFitTheFrameAndAnOrderKeepsItsFrame) {
     EXPECT_EQ(events->prints(), 0);
 
     events->togglePick(a);
-    const EventPrintJob& job = order();
-    EXPECT_EQ(job.layout, StripLayout::stack4x6x3);
+    events->printNow();
+    ASSERT_EQ(events->jobs().size(), 1u);
+    EXPECT_EQ(events->jobs()[0].layout, StripLayout::stack4x6x3);
+    EXPECT_EQ(events->jobs()[0].photos, (std::vector<PhotoPtr>{a, b, a}));
     // Another frame, chosen while the sheet is made, is the next print's.
     waitForTask(events->chooseFrame({.slot = slotFrame(1)}));
     ASSERT_TRUE(eventually([&] { return events->printing() == 0; }));
@@ -234,7 +244,7 @@ TEST_F(EventPrintTest, AJobFailingAfterDisposeGivesItsCountToTheControllerOfItsE
     const QPointer<EventController> closed = events;
     closed->dispose();
     events = new EventController(*controller, {.steady = &time.steady(), .ticker = false});
-    waitForTask(events->start(event, stored()->setup, int(stored()->prints), stored()->folder));
+    begin(event, stored()->setup, int(stored()->prints), stored()->folder);
     EXPECT_EQ(events->prints(), 1);
     ASSERT_TRUE(eventually([&] { return closed.isNull(); }));
     EXPECT_EQ(events->prints(), 0);
@@ -251,7 +261,9 @@ TEST_F(EventPrintTest, TheControllerDestroyedMidJobLeavesItsJobsHarmless) {
         if (midPrint) usePrinter(testsupport::kStoppedPrinter);
         const fs::path folder = *events->sessionFolder();
         order();
-        if (midPrint) ASSERT_TRUE(eventually([&] { return events->jobs().back().state == EventPrintState::printing; }));
+        if (midPrint) {
+            ASSERT_TRUE(eventually([&] { return events->jobs().back().state == EventPrintState::printing; }));
+        }
         delete events.data();
         // The composition and the print go on to their ends without it.
         ASSERT_TRUE(eventually([&] { return !sheetNamesIn(folder).isEmpty(); }));
