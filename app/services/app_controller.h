@@ -204,7 +204,7 @@ public:
                                                        std::optional<std::filesystem::path> framePath,
                                                        bool share = true);
     // A slot-frame print, never shared; fails with "The frame is not on this computer"
-    // (std::logic_error) while the frame has no local file.
+    // (std::logic_error) while the frame has no local file or its file is gone.
     QCoro::Task<std::filesystem::path> composeSlotFrameFor(std::vector<PhotoPtr> photos, SlotFrame slotFrame,
                                                            std::optional<FrameText> text);
     // The sheets' folder "Ảnh in" of a folder, its name composed (NFC) as a name typed on any

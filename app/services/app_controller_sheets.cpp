@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <stdexcept>
+#include <system_error>
 
 #include "app/engine/booth_strip.h"
 #include "app/engine/editor_engine.h"
@@ -46,7 +47,8 @@ QCoro::Task<fs::path> AppController::composeSlotFrameFor(std::vector<PhotoPtr> p
     auto composing = _composeSheet(
         std::move(photos),
         [slotFrame = std::move(slotFrame), text = std::move(text)](std::vector<fs::path> renders) {
-            if (!slotFrame.path())
+            std::error_code unknown;
+            if (!slotFrame.path() || !fs::is_regular_file(slotFrame.path()->toStdString(), unknown))
                 throw std::logic_error(l10n::tr(QStringLiteral("The frame is not on this computer")).toStdString());
             return slot_frame_print::composeSlotFrame(slotFrame.path()->toStdString(), slotFrame.width(),
                                                       slotFrame.height(), std::move(renders), slotFrame.slotRects(),

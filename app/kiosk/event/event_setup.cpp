@@ -47,8 +47,8 @@ std::vector<FrameChoice> framesOf(const Json& json) {
     return choices;
 }
 
-std::map<QString, double> beautyOf(const Json& json) {
-    std::map<QString, double> beauty;
+KioskStyle::Beauty beautyOf(const Json& json) {
+    KioskStyle::Beauty beauty;
     for (const auto& [name, amount] : jsonread::objectOrEmpty(json, "beauty").items())
         if (amount.is_number()) beauty[textOf(name)] = amount.get<double>();
     return beauty;
@@ -70,11 +70,22 @@ std::optional<FrameText> EventSetup::frameText() const {
     return FrameText{.text = f_.caption, .top = f_.textTop, .color = f_.textColor, .size = f_.textSize};
 }
 
+KioskStyle EventSetup::style() const {
+    return KioskStyle(f_.lookId, f_.lookStrength, f_.exposure, f_.contrast, f_.beauty);
+}
+
 EventSetup EventSetup::_copy(const Patch& patch) const {
     Fields fields = f_;
     if (patch.frame) {
         fields.frame = *patch.frame;
         fields.slotFrame = patch.slotFrame;
+    }
+    if (const std::optional<KioskStyle>& style = patch.style) {
+        fields.lookId = style->lookId();
+        fields.lookStrength = style->strength();
+        fields.exposure = style->exposure();
+        fields.contrast = style->contrast();
+        fields.beauty = style->beauty();
     }
     return EventSetup(std::move(fields));
 }

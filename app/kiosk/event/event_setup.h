@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QString>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
 #include "app/engine/strip_layout.h"
 #include "app/kiosk/event/frame_choices.h"
+#include "app/kiosk/kiosk_style.h"
 #include "app/models/photo.h"
 #include "app/services/output/booth_frames.h"
 #include "app/services/output/slot_frame.h"
@@ -35,15 +35,16 @@ public:
         double lookStrength = 1;
         double exposure = 0;
         double contrast = 0;
-        std::map<QString, double> beauty{};
+        KioskStyle::Beauty beauty{};
 
         friend bool operator==(const Fields&, const Fields&) = default;
     };
 
-    // What `_copy` changes: the frame (with it the slot frame, none clearing it).
+    // What `_copy` changes: the frame (with it the slot frame, none clearing it) and the look.
     struct Patch {
         std::optional<BoothFrameStyle> frame{};
         std::optional<SlotFrame> slotFrame{};
+        std::optional<KioskStyle> style{};
     };
 
     EventSetup() = default;
@@ -61,7 +62,7 @@ public:
     double lookStrength() const { return f_.lookStrength; }
     double exposure() const { return f_.exposure; }
     double contrast() const { return f_.contrast; }
-    const std::map<QString, double>& beauty() const { return f_.beauty; }
+    const KioskStyle::Beauty& beauty() const { return f_.beauty; }
     const Fields& fields() const { return f_; }
 
     // The frame in use: the slot frame's choice when one is set, else the built-in frame's
@@ -71,9 +72,12 @@ public:
     std::vector<FrameChoice> choices() const;
     // The caption of slot frames; none when the caption is blank.
     std::optional<FrameText> frameText() const;
+    // The look every shot gets.
+    KioskStyle style() const;
 
-    // A frame in the patch replaces both the frame and the slot frame; everything else is
-    // carried over.
+    // A frame in the patch replaces both the frame and the slot frame; a style replaces the
+    // whole look, its empty look id and empty beauty included (an empty id is the choice of
+    // no look); everything else is carried over.
     EventSetup _copy(const Patch& patch) const;
 
     // Thirteen keys, always all of them, in the fields' order.

@@ -182,10 +182,17 @@ QCoro::Task<> Booth::resume(BoothSession wanted) {
 }
 
 void Booth::close() {
-    const std::shared_ptr<BoothSession> session = _current();
-    if (!session || session->finished) return;
+    if (const BoothSession* session = current()) close(session->folder);
+}
+
+void Booth::close(const fs::path& folder) {
+    const auto match = std::find_if(sessions_.begin(), sessions_.end(),
+                                    [&](const auto& session) { return samePath(session->folder, folder); });
+    if (match == sessions_.end() || (*match)->finished) return;
+    const std::shared_ptr<BoothSession> session = *match;
     session->finished = clock_.now();
-    session->shots = _photoCount();
+    // Another session's photos are open otherwise; this one's count is the one it last had.
+    if (session == _current()) session->shots = _photoCount();
     _save();
     emit changed();
 }

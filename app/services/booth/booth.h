@@ -60,6 +60,9 @@ public:
     QCoro::Task<> resume(BoothSession session);
     // Ends the current session: its end time and its count of shots.
     void close();
+    // Ends the session of that folder, current or not: its end time and, while current, its
+    // count of shots. Nothing for an ended or unknown session.
+    void close(const std::filesystem::path& folder);
     // Ends the current session and shares its Drive folder by link; the link, or none when
     // there is no session, no Drive account, or Drive failed (then `error` says why).
     QCoro::Task<std::optional<QString>> finish();

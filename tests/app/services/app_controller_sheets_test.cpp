@@ -193,6 +193,12 @@ TEST_F(SheetTest, FailuresLeaveNoSheetAndNoTemporaryFiles) {
     EXPECT_TRUE(fs::exists(downloaded));
     fs::remove(downloaded);
 
+    // A local frame whose file was deleted.
+    const SlotFrame deleted = slotFrame();
+    fs::remove(deleted.path()->toStdString());
+    EXPECT_EQ(messageOf(outcomeOf(controller->composeSlotFrameFor(photos, deleted, std::nullopt))),
+              "The frame is not on this computer");
+
     // An unreadable photo.
     testsupport::writeBytes(folder / "broken.jpg", "not a picture");
     const PhotoPtr broken = library().add(folder / "broken.jpg");

@@ -31,7 +31,10 @@ protected:
         l10n::setVietnamese(false);
         QObject::connect(&controller->camera(), &CameraService::shots, [this] { ++shotsArrived; });
     }
-    ~ControllerTest() override {
+    ~ControllerTest() override { releaseController(); }
+
+    // Ends the controller; a fixture whose peers the controller talks to calls it before they go.
+    void releaseController() {
         // A job still out with the engine resumes its operation only on the UI loop: waiting
         // for it keeps a test's last shot from leaving its intake suspended for good.
         if (EngineWorkerPool* pool = EngineWorkerPool::current()) {

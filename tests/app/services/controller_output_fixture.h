@@ -35,6 +35,8 @@ protected:
             QString::fromStdString(fake.issueRefreshToken());
         SettingsStore::instance().setString("drive.desktop.email", "studio@example.com");
     }
+    // The controller goes before the fake Drive it may still be talking to.
+    ~ControllerOutputTest() override { releaseController(); }
 
     DriveUploader::Options driveOptions() {
         DriveUploader::Options options;

@@ -197,6 +197,34 @@ TEST_F(BoothTest, ResumeBringsASessionBackFirstAndRemakesItsFolder) {
     EXPECT_EQ(booth->recent().size(), 2u);
 }
 
+TEST_F(BoothTest, ClosingByFolderEndsThatSessionOnlyAndOnlyOnce) {
+    makeBooth(false);
+    const BoothSession first = start("First");
+    addPhoto("a.jpg");
+    clock.time = clock.time.addSecs(60);
+    const BoothSession second = start("Second");
+    addPhoto("b.jpg");
+    addPhoto("c.jpg");
+    const QDateTime closedAt = clock.time;
+
+    booth->close(first.folder);
+    clock.time = clock.time.addSecs(60);
+    booth->close(first.folder);
+    booth->close(folder / "no such session");
+    std::vector<BoothSession> recent = booth->recent();
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent[1].finished, closedAt) << "closed once";
+    EXPECT_EQ(recent[1].shots, 1) << "the count it had, not the open folder's";
+    EXPECT_FALSE(recent[0].finished);
+    EXPECT_TRUE(booth->active()) << "the current session stays open";
+
+    booth->close(second.folder);
+    recent = booth->recent();
+    EXPECT_EQ(recent[0].finished, clock.time);
+    EXPECT_EQ(recent[0].shots, 2);
+    EXPECT_FALSE(booth->active());
+}
+
 TEST_F(BoothTest, AStartWhileAnotherRunsIsRefused) {
     makeBooth(false);
     auto first = testsupport::startTask(booth->start("One"));
