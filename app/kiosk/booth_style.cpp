@@ -31,10 +31,9 @@ QCoro::Task<> allEnded(std::vector<QFuture<void>> runs) {
 }
 
 // The export's failure text of a photo without the file name it starts with.
-QString exportFailure(const std::optional<QString>& lastError, const QString& fileName) {
-    if (!lastError) return QStringLiteral("no copy was written");
+QString exportFailure(const QString& lastError, const QString& fileName) {
     const QString named = fileName + QStringLiteral(": ");
-    return lastError->startsWith(named) ? lastError->mid(named.size()) : *lastError;
+    return lastError.startsWith(named) ? lastError.mid(named.size()) : lastError;
 }
 
 }  // namespace
@@ -174,7 +173,8 @@ Adjustments BoothStyle::styled(const Photo& photo, const std::optional<KioskStyl
                                       .flipVertical = shot.flipV});
         }
     }
-    result = result.copyWith({.exposure = lookExposure + style.exposure(), .contrast = lookContrast + style.contrast()});
+    result = result.copyWith(
+        {.exposure = lookExposure + style.exposure(), .contrast = lookContrast + style.contrast()});
     for (const KioskBeauty& control : KioskBeauty::all()) result = control.write(result, style.beautyOf(control.id));
     return result;
 }
@@ -211,14 +211,18 @@ QCoro::Task<> BoothStyle::_makeEdited(AppController& app, PhotoPtr photo, BoothS
         const std::optional<QString> before = photo->exportedPath();
         auto exported = app.exportService().exportPhotos({photo}, app.library());
         co_await exported;
-        // A photo that failed is skipped by the export and keeps its former copy.
-        if (photo->exportedPath() == before)
-            throw std::runtime_error(exportFailure(app.exportService().lastError(), photo->displayName()).toStdString());
+        // A photo that failed is skipped by the export, which tells why, and keeps its former
+        // copy. (A new copy may take the name of a former one that was deleted meanwhile.)
+        const std::optional<QString>& lastError = app.exportService().lastError();
+        if (photo->exportedPath() == before && lastError)
+            throw std::runtime_error(exportFailure(*lastError, photo->displayName()).toStdString());
+        const std::optional<QString>& copy = photo->exportedPath();
         std::error_code gone;
-        const fs::path copy = photo->exportedPath()->toStdString();
         // A copy of a recipe the shot no longer has would go up under the wrong key.
-        if (photo->exportedRecipe() == photo->adjustments() && fs::is_regular_file(copy, gone)) {
-            auto queued = app.drive().enqueueEdited(copy, AppController::editedKey(*photo), photo->path());
+        if (copy && photo->exportedRecipe() == photo->adjustments() &&
+            fs::is_regular_file(copy->toStdString(), gone)) {
+            auto queued =
+                app.drive().enqueueEdited(copy->toStdString(), AppController::editedKey(*photo), photo->path());
             co_await queued;
         }
     } catch (const std::exception& error) {

@@ -29,7 +29,8 @@ namespace {
 // A control over one retouch amount of the edit.
 KioskBeauty control(const char* id, const char* label, double AdjustmentFields::*field,
                     std::optional<double> AdjustmentPatch::*patched, double defaultAmount) {
-    return {QString::fromLatin1(id), label, [field](const Adjustments& edit) { return edit.fields().*field; },
+    return {QString::fromLatin1(id), QString::fromLatin1(label),
+            [field](const Adjustments& edit) { return edit.fields().*field; },
             [patched](const Adjustments& edit, double amount) {
                 AdjustmentPatch patch;
                 patch.*patched = amount;

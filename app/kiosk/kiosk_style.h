@@ -26,6 +26,7 @@ public:
     // No look, strength 1, no tone offsets, every beauty control at its default.
     static const KioskStyle& initial();
 
+    // No look, strength 1, no offsets and no beauty at all (`initial` is the guest's start).
     KioskStyle() = default;
     KioskStyle(QString lookId, double strength, double exposure, double contrast, Beauty beauty);
 
@@ -54,7 +55,7 @@ private:
 struct KioskBeauty {
     QString id;
     // English; shown through l10n::tr.
-    const char* label;
+    QString label;
     std::function<double(const Adjustments&)> read;
     std::function<Adjustments(const Adjustments&, double)> write;
     double defaultAmount;

@@ -66,6 +66,11 @@ protected:
         for (const HistoryEntry& entry : library().historyOf(photo)) labels.push_back(entry.label());
         return labels;
     }
+    // An edited shot whose file ends early.
+    PhotoPtr truncatedShot() {
+        outputtest::writeTruncatedJpeg(folder / "cut.jpg");
+        return library().add(folder / "cut.jpg", {.adjustments = Adjustments({.exposure = 0.4}), .select = false});
+    }
     // The files the export wrote so far.
     std::size_t exportedCount() const {
         const fs::path exports = folder / "Export";
@@ -92,7 +97,8 @@ TEST(SuggestStrengthTest, KeepsStrongMovesMildWithinItsFloorAndSteps) {
                                                          .shadows = -0.3, .temperature = 0.15, .tint = 0.06},
                   {}, 1},
              Case{"exposure and contrast", {.exposure = 0.6, .contrast = 0.1}, {}, 0.5},
-             Case{"the same on an overexposed shot, at the floor", {.exposure = 0.6, .contrast = 0.1}, {overexposed}, 0.4},
+             Case{"the same on an overexposed shot, at the floor", {.exposure = 0.6, .contrast = 0.1},
+                  {overexposed}, 0.4},
              Case{"brightening an overexposed shot", {.exposure = 0.15}, {overexposed}, 0.65},
              Case{"darkening an overexposed shot", {.exposure = -0.15}, {overexposed}, 1},
              Case{"darkening an underexposed shot", {.exposure = -0.15}, {underexposed}, 0.65},
@@ -119,9 +125,11 @@ TEST(KioskStyleTest, StartsWithTheBeautyDefaultsAndChangesOnlyWhatIsGiven) {
     const KioskStyle changed = start.copyWith({.lookId = QStringLiteral("film-warm"), .contrast = 0.2});
     EXPECT_EQ(changed, KioskStyle("film-warm", 1, 0, 0.2, start.beauty()));
 
-    // Each control reads and writes its own field of the edit.
+    // Each control reads and writes its own field of the edit, and its label is translated.
+    l10n::setVietnamese(true);
     for (const KioskBeauty& control : KioskBeauty::all()) {
         SCOPED_TRACE(control.id.toStdString());
+        EXPECT_NE(l10n::tr(control.label), control.label);
         const Adjustments written = control.write(Adjustments({.exposure = 0.3}), 0.7);
         EXPECT_EQ(control.read(written), 0.7);
         EXPECT_EQ(written.fields().exposure, 0.3);
@@ -130,6 +138,7 @@ TEST(KioskStyleTest, StartsWithTheBeautyDefaultsAndChangesOnlyWhatIsGiven) {
             EXPECT_EQ(other.read(written), 0) << other.id.toStdString();
         }
     }
+    l10n::setVietnamese(false);
 }
 
 TEST_F(BoothStyleTest, EditsKeepTheirRangesAndTellPreviewsFromSettings) {
@@ -291,9 +300,26 @@ TEST_F(BoothStyleTest, MakeEditedSendsTheCopyUnderItsKeyOnceAtATime) {
     EXPECT_GE(host->notified, 2);
 }
 
+TEST_F(BoothStyleTest, ACopyUnderTheNameOfADeletedOneIsSent) {
+    const PhotoPtr shot = addPhoto("shot.jpg");
+    library().setAdjustments(*shot, Adjustments({.exposure = 0.4}), "Edit");
+    waitForTask(style().exportShots({shot}));
+    ASSERT_TRUE(shot->exportedPath());
+    const fs::path former = shot->exportedPath()->toStdString();
+    fs::remove(former);
+    library().setAdjustments(*shot, Adjustments({.exposure = 0.5}), "Edit");
+
+    const qsizetype lines = controller->camera().log().size();
+    style().makeEdited(shot);
+    waitForTask(style().stylingRuns());
+    EXPECT_EQ(shot->exportedPath(), QString::fromStdString(former.string()));
+    EXPECT_FALSE(logHas("Kiosk: ", lines));
+    ASSERT_TRUE(drained());
+    EXPECT_TRUE(controller->drive().isEditUploaded(AppController::editedKey(*shot)));
+}
+
 TEST_F(BoothStyleTest, ACopyThatFailsIsLoggedWithTheOrderAndItsRunEnds) {
-    outputtest::writeTruncatedJpeg(folder / "cut.jpg");
-    const PhotoPtr cut = library().add(folder / "cut.jpg", {.adjustments = Adjustments({.exposure = 0.4}), .select = false});
+    const PhotoPtr cut = truncatedShot();
     const qsizetype lines = controller->camera().log().size();
     style().makeEdited(cut);
     waitForTask(style().stylingRuns());
@@ -301,7 +327,8 @@ TEST_F(BoothStyleTest, ACopyThatFailsIsLoggedWithTheOrderAndItsRunEnds) {
     EXPECT_FALSE(style().styling(*cut));
     const QString prefix = QStringLiteral("Kiosk: could not save the edited copy of cut.jpg (ORD-7): ");
     const QStringList& log = controller->camera().log();
-    const auto found = std::find_if(log.begin() + lines, log.end(), [&](const QString& l) { return l.startsWith(prefix); });
+    const auto found =
+        std::find_if(log.begin() + lines, log.end(), [&](const QString& l) { return l.startsWith(prefix); });
     ASSERT_NE(found, log.end()) << log.join("\n").toStdString();
     const QString line = *found;
     EXPECT_FALSE(line.mid(prefix.size()).isEmpty());
@@ -314,8 +341,9 @@ TEST_F(BoothStyleTest, ACopyOfAnOlderRecipeIsNotQueued) {
     const PhotoPtr shot = addPhoto("shot.jpg");
     library().setAdjustments(*shot, Adjustments({.exposure = 0.4}), "Edit");
     bool changedMeanwhile = false;
-    // The guest's next edit lands as the copy is written.
-    QObject::connect(&library(), &Library::changed, [&] {
+    // The guest's next edit lands as the copy is written; the listener goes with this test.
+    const QObject listening;
+    QObject::connect(&library(), &Library::changed, &listening, [&] {
         if (changedMeanwhile || !shot->exportedPath()) return;
         changedMeanwhile = true;
         library().setAdjustments(*shot, Adjustments({.exposure = -0.4}), "Edit");
@@ -334,7 +362,8 @@ TEST_F(BoothStyleTest, StylingRunsEndsWhenTheLastRunOfThatMomentEnds) {
 
     const PhotoPtr first = addPhoto("first.jpg");
     const PhotoPtr second = addPhoto("second.jpg", cv::Scalar(10, 20, 30), 1600, 1200);
-    for (const PhotoPtr& photo : {first, second}) library().setAdjustments(*photo, Adjustments({.exposure = 0.2}), "Edit");
+    for (const PhotoPtr& photo : {first, second})
+        library().setAdjustments(*photo, Adjustments({.exposure = 0.2}), "Edit");
     style().makeEdited(first);
     style().makeEdited(second);
     const auto both = startTask(style().stylingRuns());
@@ -342,11 +371,11 @@ TEST_F(BoothStyleTest, StylingRunsEndsWhenTheLastRunOfThatMomentEnds) {
     EXPECT_FALSE(style().styling(*first));
     EXPECT_FALSE(style().styling(*second));
     EXPECT_EQ(exportedCount(), 2u);
+    EXPECT_TRUE(drained());
 }
 
 TEST_F(BoothStyleTest, ARunOutlivesItsHost) {
-    outputtest::writeTruncatedJpeg(folder / "cut.jpg");
-    const PhotoPtr cut = library().add(folder / "cut.jpg", {.adjustments = Adjustments({.exposure = 0.4}), .select = false});
+    const PhotoPtr cut = truncatedShot();
     const PhotoPtr shot = addPhoto("shot.jpg");
     library().setAdjustments(*shot, Adjustments({.exposure = 0.4}), "Edit");
     host->style.makeEdited(cut);
