@@ -29,10 +29,13 @@
 #include "app/kiosk/event/event_controller.h"
 #include "app/services/app_controller.h"
 #include "app/services/settings/settings_store.h"
-#include "channels/binary_messenger.h"
+#include "app/support/await_all.h"
+#include "channels/plugin_registrar.h"
 #include "host/print_channel.h"
 #include "qt_task.h"
+#include "sim_camera_rig.h"
 #include "test_environment.h"
+#include "tethra_plugin.h"
 
 namespace {
 
@@ -79,7 +82,10 @@ struct Rig {
         SettingsStore::instance().setString("workingFolder", QString::fromStdString(folder.string()));
         SettingsStore::instance().setString("print.printerUrl", "PDF");
         testsupport::waitForTask(controller->init());
-        events = new EventController(*controller, EventController::Options{.ticker = false});
+        // The frames' pictures of the program: no asset folder lies beside the benchmarks.
+        events = new EventController(
+            *controller, EventController::Options{.ticker = false,
+                                                  .frames = {ORVELA_PROGRAM_DIR, testsupport::makeTempDir("builtin")}});
         const StudioEvent event{.id = "bench", .name = "Bench", .folderId = "folder"};
         const EventSetup setup(EventSetup::Fields{
             .beauty = {{"skinSmooth", 0}, {"skinWhiten", 0}, {"eyeBrighten", 0}, {"teethWhiten", 0}}});
@@ -91,7 +97,11 @@ struct Rig {
     }
 
     const fs::path folder = testsupport::makeTempDir("event");
+    // The real plug-in on a bus with no camera: the shots come from the library's notice.
+    tethra::testing::SimCameraRig rig{tethra::SteadyClock()};
     channels::MessageHub hub{qtTaskPoster()};
+    channels::PluginRegistrar registrar{hub.nativeEnd(), qtTaskPoster()};
+    tethra::TethraPlugin& plugin = tethra::TethraPlugin::RegisterWithRegistrar(registrar, rig.make());
     QWidget window;
     host::PrintChannel printChannel{hub.nativeEnd(), window};
     std::unique_ptr<AppController> controller = std::make_unique<AppController>(hub.appEnd());
@@ -111,17 +121,20 @@ std::size_t sheetCount(const fs::path& folder) {
     return count;
 }
 
-// The floor: the photos rendered and composed by the engine, the sheet written, then printed.
+// The floor: the photos rendered side by side and composed by the engine, the sheet written,
+// then printed.
 double floorSeconds(Rig& rig, const std::vector<PhotoPtr>& photos,
                     const std::function<QCoro::Task<std::vector<std::uint8_t>>(std::vector<fs::path>)>& compose) {
     const fs::path work = testsupport::makeTempDir("floor");
     const auto start = Steady::now();
     std::vector<fs::path> renders;
+    std::vector<QCoro::Task<>> rendering;
     for (const PhotoPtr& photo : photos) {
         renders.push_back(work / (std::to_string(renders.size()) + ".jpg"));
-        testsupport::waitForTask(EditorEngine::exportFileInBackground(photo->path().string(), photo->adjustments(),
-                                                                      renders.back().string(), 4800));
+        rendering.push_back(EditorEngine::exportFileInBackground(photo->path().string(), photo->adjustments(),
+                                                                 renders.back().string(), 4800));
     }
+    testsupport::waitForTask(awaitAll(std::move(rendering)));
     const std::vector<std::uint8_t> sheet = testsupport::waitForTask(compose(renders));
     const fs::path written = work / "sheet.jpg";
     QFile file(QString::fromStdString(written.string()));
@@ -175,7 +188,7 @@ void measure(benchmark::State& state, bool slotFrame) {
         events.openPrint();
         for (std::size_t i = 1; i < std::size_t(events.needed()); ++i) events.togglePick(shots[shots.size() - 1 - i]);
         events.printNow();
-        runUntil([&] { return sheetCount(session) > sheets; });
+        runUntil([&] { return sheetCount(session) > sheets || events.printing() == 0; });
         const auto composed = Steady::now();
         runUntil([&] { return events.jobs().back().state != EventPrintState::composing; });
         const auto queued = Steady::now();
@@ -201,7 +214,8 @@ void measure(benchmark::State& state, bool slotFrame) {
                                  : floorSeconds(rig, photos, [&](std::vector<fs::path> renders) {
                                        const BoothFrameStyle style = events.setup().frame();
                                        return booth_strip::composeStrip(QColor::fromRgba(style.colour), std::nullopt,
-                                                                        stripFramePath(style, StripLayout::single4x6),
+                                                                        stripFramePath(style, StripLayout::single4x6,
+                                                                       {ORVELA_PROGRAM_DIR, rig.folder}),
                                                                         std::move(renders), StripLayout::single4x6);
                                    });
     }

@@ -23,22 +23,6 @@ const SteadyClock& systemSteady() {
     return clock;
 }
 
-// The guest style of the setup's look fields.
-KioskStyle styleOf(const EventSetup& setup) {
-    return KioskStyle(setup.lookId(), setup.lookStrength(), setup.exposure(), setup.contrast(), setup.beauty());
-}
-
-// The setup with the style's look fields; its look id always, an empty one included.
-EventSetup withStyle(const EventSetup& setup, const KioskStyle& style) {
-    EventSetup::Fields fields = setup.fields();
-    fields.lookId = style.lookId();
-    fields.lookStrength = style.strength();
-    fields.exposure = style.exposure();
-    fields.contrast = style.contrast();
-    fields.beauty = style.beauty();
-    return EventSetup(std::move(fields));
-}
-
 // Live controllers, so that a job of a disposed one gives its count back to the one that
 // runs its event now.
 std::vector<EventController*>& liveControllers() {
@@ -110,7 +94,7 @@ QCoro::Task<> EventController::start(StudioEvent event, EventSetup setup, int pr
     const std::weak_ptr<const bool> alive = alive_;
     // 1. to 4.
     event_ = event;
-    style_.resetStyle(styleOf(setup));
+    style_.resetStyle(setup.style());
     setSetup(std::move(setup));
     if (const std::vector<FrameChoice> choices = setup_.choices(); choices.front().layout())
         layout_ = *choices.front().layout();
@@ -295,7 +279,7 @@ void EventController::applyStyle() {
 }
 
 void EventController::styleApplied(const KioskStyle& style) {
-    setSetup(withStyle(setup_, style));
+    setSetup(setup_._copy({.style = style}));
     _save();
 }
 
@@ -314,7 +298,7 @@ void EventController::end() {
     _endLiveView();
     _report();
     // 2. The event's own session, whichever is current now.
-    if (sessionFolder_) app_.booth().close(/*TEMP*/);
+    if (sessionFolder_) app_.booth().close(*sessionFolder_);
     // 3.
     if (sessionFolder_) {
         app_.drive().removeRoute(*sessionFolder_);
@@ -351,7 +335,7 @@ void EventController::_changed() {
 void EventController::setSetup(EventSetup setup) {
     setup_ = std::move(setup);
     // The panel's style stays while the panel is open.
-    if (!style_.styleOpen()) style_.useStyle(styleOf(setup_));
+    if (!style_.styleOpen()) style_.useStyle(setup_.style());
 }
 
 void EventController::setStep(EventStep step) {
