@@ -194,3 +194,42 @@ protected:
     host::PrintChannel printChannel{hub.nativeEnd(), window, timing};
     QPointer<EventController> events;
 };
+
+// The program without a camera and an event that runs in it, ready to print.
+class EventPrintTest : public EventTest {
+protected:
+    // Two shots in the event's folder.
+    void startEvent(EventSetup setup = {}, EventController::Options options = {}, int prints = 0) {
+        startController();
+        open(std::move(options));
+        begin(event, std::move(setup), prints);
+        ASSERT_TRUE(events->sessionFolder());
+        addShot("a.jpg", cv::Scalar(200, 40, 40));
+        addShot("b.jpg", cv::Scalar(40, 200, 40));
+        ASSERT_EQ(events->shots().size(), 2u);
+    }
+
+    void usePrinter(const char* printer) {
+        SettingsStore::instance().setString("print.printerUrl", printer);
+        testsupport::waitForTask(controller->print().load());
+    }
+    void askEachTime(bool ask) {
+        SettingsStore::instance().setBool("print.askEachTime", ask);
+        testsupport::waitForTask(controller->print().load());
+    }
+
+    // Orders one print of the newest shot, its job still running.
+    void order() {
+        const std::size_t before = events->jobs().size();
+        events->openPrint();
+        events->printNow();
+        ASSERT_EQ(events->jobs().size(), before + 1);
+    }
+
+    bool sheetOnDrive() {
+        return passTimeUntil([&] { return !filesIn(*event.printsId).empty(); });
+    }
+
+    StudioEvent event = eventNamed("Lan & Minh");
+    int stoppedBefore = 0;
+};

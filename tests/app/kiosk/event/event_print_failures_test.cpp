@@ -1,6 +1,6 @@
 // Prints that fail give their count back, and the limit holds: the failures of composing,
-// printing and the dialog, Drive away while printing, frames that do not get ready, picks that
-// do not fit, and a controller that goes while its jobs run.
+// printing and the dialog, Drive away while printing, frames that do not get ready, and picks
+// that do not fit.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,44 +29,6 @@ public:
 
 private:
     QTimer timer_;
-};
-
-class EventPrintTest : public EventTest {
-protected:
-    // The program without a camera, an event running with two shots in its folder.
-    void startEvent(EventSetup setup = {}, EventController::Options options = {}, int prints = 0) {
-        startController();
-        open(std::move(options));
-        begin(event, std::move(setup), prints);
-        ASSERT_TRUE(events->sessionFolder());
-        addShot("a.jpg", cv::Scalar(200, 40, 40));
-        addShot("b.jpg", cv::Scalar(40, 200, 40));
-        ASSERT_EQ(events->shots().size(), 2u);
-    }
-
-    void usePrinter(const char* printer) {
-        SettingsStore::instance().setString("print.printerUrl", printer);
-        waitForTask(controller->print().load());
-    }
-    void askEachTime(bool ask) {
-        SettingsStore::instance().setBool("print.askEachTime", ask);
-        waitForTask(controller->print().load());
-    }
-
-    // Orders one print of the newest shot, its job still running.
-    void order() {
-        const std::size_t before = events->jobs().size();
-        events->openPrint();
-        events->printNow();
-        ASSERT_EQ(events->jobs().size(), before + 1);
-    }
-
-    bool sheetOnDrive() {
-        return passTimeUntil([&] { return !filesIn(*event.printsId).empty(); });
-    }
-
-    StudioEvent event = eventNamed("Lan & Minh");
-    int stoppedBefore = 0;
 };
 
 TEST_F(EventPrintTest, AFailedPrintSaysWhyAndGivesItsCountBack) {
@@ -222,55 +184,6 @@ TEST_F(EventPrintTest, TheLimitHoldsAndAFailureFreesOne) {
     EXPECT_EQ(events->printsLeft(), 2);
     EXPECT_TRUE(events->canPrint());
     EXPECT_EQ(stored()->prints, 8);
-}
-
-TEST_F(EventPrintTest, AJobFailingAfterDisposeGivesItsCountToTheStoredEvent) {
-    startEvent();
-    usePrinter(testsupport::kStoppedPrinter);
-    order();
-    const QPointer<EventController> closed = events;
-    events->dispose();
-    events = nullptr;
-    EXPECT_TRUE(closed) << "kept while its job runs";
-    EXPECT_EQ(stored()->prints, 1);
-    ASSERT_TRUE(eventually([&] { return closed.isNull(); }));
-    EXPECT_EQ(stored()->prints, 0);
-}
-
-TEST_F(EventPrintTest, AJobFailingAfterDisposeGivesItsCountToTheControllerOfItsEvent) {
-    startEvent();
-    usePrinter(testsupport::kStoppedPrinter);
-    order();
-    const QPointer<EventController> closed = events;
-    closed->dispose();
-    events = new EventController(*controller, {.steady = &time.steady(), .ticker = false});
-    begin(event, stored()->setup, int(stored()->prints), stored()->folder);
-    EXPECT_EQ(events->prints(), 1);
-    ASSERT_TRUE(eventually([&] { return closed.isNull(); }));
-    EXPECT_EQ(events->prints(), 0);
-    EXPECT_EQ(stored()->prints, 0);
-}
-
-// Destroyed while a sheet is composed, or while it prints, the controller's job stops.
-TEST_F(EventPrintTest, TheControllerDestroyedMidJobLeavesItsJobsHarmless) {
-    for (const bool midPrint : {false, true}) {
-        SCOPED_TRACE(midPrint ? "printing" : "composing");
-        clock.at = clock.at.addSecs(60);
-        remake();
-        startEvent();
-        if (midPrint) usePrinter(testsupport::kStoppedPrinter);
-        const fs::path folder = *events->sessionFolder();
-        order();
-        if (midPrint) {
-            ASSERT_TRUE(eventually([&] { return events->jobs().back().state == EventPrintState::printing; }));
-        }
-        delete events.data();
-        // The composition and the print go on to their ends without it.
-        ASSERT_TRUE(eventually([&] { return !sheetNamesIn(folder).isEmpty(); }));
-        ASSERT_TRUE(eventually([&] { return controller->print().busy() == 0; }));
-        testsupport::drainUiQueue();
-        usePrinter(testsupport::kPdfPrinter);
-    }
 }
 
 }  // namespace
