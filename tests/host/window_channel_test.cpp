@@ -13,6 +13,7 @@
 #include "qt_task.h"
 #include "screens.h"
 #include "test_environment.h"
+#include "window_lock_checks.h"
 
 namespace host {
 namespace {
@@ -20,9 +21,7 @@ namespace {
 using channels::EncodableMap;
 using channels::EncodableValue;
 
-std::string text(const QRect& rect) {
-    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
-}
+using lockchecks::text;
 
 // The answer to one call, or what the call threw.
 EncodableValue answerTo(const MethodChannelClient& client, const std::string& method,
@@ -60,28 +59,9 @@ protected:
         return answerTo(windowChannel_, method, arguments);
     }
 
-    // Window-system changes arrive as events: wait until the window shows `state`.
-    void expectState(Qt::WindowStates state) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window_->windowState() == state; })) << window_->windowState().toInt();
-    }
-
-    void expectLocked() {
-        EXPECT_TRUE(window_->isKiosk());
-        EXPECT_TRUE(window_->windowFlags().testFlag(Qt::FramelessWindowHint));
-        EXPECT_TRUE(window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        expectState(Qt::WindowFullScreen);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window_->geometry() == window_->screen()->geometry(); }))
-            << "the whole monitor, panels included";
-        EXPECT_TRUE(window_->isVisible());
-    }
-
-    void expectUnlockedAsBefore() {
-        EXPECT_FALSE(window_->isKiosk());
-        EXPECT_EQ(window_->windowFlags(), normalFlags_);
-        expectState(Qt::WindowNoState);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window_->geometry() == normalPlace_; })) << text(window_->geometry());
-        EXPECT_TRUE(window_->isVisible());
-    }
+    void expectState(Qt::WindowStates state) { lockchecks::expectState(*window_, state); }
+    void expectLocked() { lockchecks::expectLocked(*window_); }
+    void expectUnlockedAsBefore() { lockchecks::expectUnlocked(*window_, normalFlags_, normalPlace_); }
 
     channels::MessageHub hub_{qtTaskPoster()};
     std::filesystem::path machineIdFile_ = testsupport::makeTempDir() / "machine-id";

@@ -62,6 +62,18 @@ TEST_F(CameraRequestsTest, ACaptureFocusesShootsAndTheShotIsDownloaded) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Remote capture: shutter released"), lines.end());
 }
 
+TEST_F(CameraRequestsTest, AShotThatNeverArrivesStillAnswersTheCaptureAndTheNextOneArrives) {
+    plugAndAwaitReady(fuji);
+    fuji->loseShots(1);
+    EXPECT_EQ(answerText(camera().call("capture")), "");
+    awaitLog("Fujifilm: no change reported after the shot");
+    EXPECT_TRUE(ofType(camera().events(), "shot").empty());
+
+    EXPECT_EQ(answerText(camera().call("capture")), "");
+    const Events events = awaitEvents([](const Events& all) { return ofType(all, "shot").size() == 1; });
+    EXPECT_EQ(field(ofType(events, "shot")[0], "path"), folder + "/DSCF0001.JPG");
+}
+
 TEST_F(CameraRequestsTest, AFailedFocusAnswersItsTextAndTakesNoPhoto) {
     fuji->setAutoFocusScript({1, 3});
     plugAndAwaitReady(fuji);

@@ -353,16 +353,20 @@ FakeStudio::Reply FakeStudio::_answer(const std::string& endpoint, const std::ma
                                    [&](const OrderState& o) { return o.booked.order.value("id", "") == id; });
     if (endpoint == "POST /kiosk/lookup") {
         if (byPin == orders_.end()) return refused(404, "No order has this PIN.");
-        return ok({{"order", byPin->booked.preview}});
+        Json preview = byPin->booked.preview;
+        if (byPin->stage != OrderState::Stage::booked)
+            preview["status"] = byPin->stage == OrderState::Stage::shooting ? "shooting" : "finished";
+        return ok({{"order", preview}});
     }
     if (endpoint == "POST /kiosk/redeem") {
         if (byPin == orders_.end()) return refused(404, "No order has this PIN.");
-        if (byPin->redeemed) return refused(409, "This PIN was already used.");
-        byPin->redeemed = true;
+        if (byPin->stage == OrderState::Stage::finished) return refused(409, "This PIN was already used.");
+        byPin->stage = OrderState::Stage::shooting;
         return ok({{"order", byPin->booked.order}, {"warnMinutes", 3}, {"qrSeconds", 90}});
     }
     if (endpoint.rfind("POST /kiosk/orders/<id>/", 0) == 0) {
         if (byId == orders_.end()) return refused(404, "No such order.");
+        if (endpoint == "POST /kiosk/orders/<id>/finish") byId->stage = OrderState::Stage::finished;
         if (endpoint == "POST /kiosk/orders/<id>/folders") {
             Json folders = byId->booked.order.value("drive", Json::object());
             if (!folders.contains("orderId")) folders["orderId"] = id;

@@ -59,7 +59,10 @@ struct Fault {
     int times = -1;
 };
 
-// An order the studio booked: what the lookup shows, and what the redeem gives.
+// An order the studio booked: what the lookup shows, and what the redeem gives. Its first
+// redeem starts the shooting: the lookup then says "shooting" and a redeem answers again (a
+// guest going on); once the finish call came the lookup says "finished" and a redeem is
+// refused with 409.
 struct Order {
     std::string pin;
     Json preview;
@@ -159,7 +162,7 @@ private:
     std::map<std::string, Fault> faults_;
     struct OrderState {
         Order booked;
-        bool redeemed = false;
+        enum class Stage { booked, shooting, finished } stage = Stage::booked;
         long presses = 0;
         bool open = true;
     };

@@ -239,6 +239,10 @@ void SimCamera::setShotBytes(Bytes bytes) {
     std::lock_guard lock(mutex_);
     shotBytes_ = std::move(bytes);
 }
+void SimCamera::loseShots(int shots) {
+    std::lock_guard lock(mutex_);
+    shotsToLose_ = shots;
+}
 bool SimCamera::liveViewOpen() const {
     std::lock_guard lock(mutex_);
     return liveViewOpen_;
@@ -583,7 +587,9 @@ std::optional<SimReply> SimCamera::fujifilmOperation(const SimRequest& request) 
         case kInitiateCapture: {
             const std::uint16_t armed = std::exchange(armedCapture_, 0);
             if (armed == kFocus) autoFocusReads_ = 0;
-            if (armed == kShoot) {
+            if (armed == kShoot && shotsToLose_ > 0) {
+                --shotsToLose_;
+            } else if (armed == kShoot) {
                 SimObject shot;
                 char name[16];
                 std::snprintf(name, sizeof name, "DSCF%04d.JPG", ++shotNumber_ % 10000);

@@ -154,6 +154,9 @@ public:
     // 0x80000001 exists only between InitiateOpenCapture and TerminateOpenCapture.
     void setAutoFocusScript(std::vector<std::uint16_t> statuses);
     void setShotBytes(Bytes bytes);
+    // The next `shots` shots are fired and answered as usual but add no object and no
+    // change-list entry: shots that never arrive.
+    void loseShots(int shots = 1);
     bool liveViewOpen() const;
     int liveViewFramesSent() const;
 
@@ -288,6 +291,7 @@ private:
     std::vector<std::pair<std::uint16_t, std::uint32_t>> changeList_;
     Bytes shotBytes_;
     int shotNumber_ = 0;
+    int shotsToLose_ = 0;
     bool liveViewOpen_ = false;
     int liveViewFrames_ = 0;
 

@@ -119,7 +119,7 @@ QCoro::Task<> Booth::load(SettingsStore& store) {
     co_return;
 }
 
-QCoro::Task<BoothSession> Booth::start(QString label, bool linkDrive) {
+QCoro::Task<BoothSession> Booth::start(QString label, bool linkDrive, std::optional<QString> orderId) {
     if (busy_) throw std::runtime_error(l10n::tr("A session is already starting").toStdString());
     // 1.
     error_.reset();
@@ -138,7 +138,7 @@ QCoro::Task<BoothSession> Booth::start(QString label, bool linkDrive) {
             });
             // 3.
             session = std::make_shared<BoothSession>(
-                BoothSession{.name = name, .started = now, .folder = root / name.toStdString()});
+                BoothSession{.name = name, .orderId = orderId, .started = now, .folder = root / name.toStdString()});
             fs::create_directories(session->folder);
             // 4.
             _add(*session);
@@ -162,6 +162,15 @@ QCoro::Task<BoothSession> Booth::start(QString label, bool linkDrive) {
     // QCoro moves whatever it is given from: a copy of the session, never the session.
     BoothSession started = *session;
     co_return started;
+}
+
+std::optional<BoothSession> Booth::unfinishedOf(const QString& orderId) const {
+    const auto match = std::find_if(sessions_.begin(), sessions_.end(), [&](const auto& session) {
+        std::error_code unknown;
+        return !session->finished && session->orderId == orderId && fs::is_directory(session->folder, unknown);
+    });
+    if (match == sessions_.end()) return std::nullopt;
+    return **match;
 }
 
 QCoro::Task<> Booth::resume(BoothSession wanted) {

@@ -51,10 +51,15 @@ public:
     QCoro::Task<> load(SettingsStore& store);
     QCoro::Task<> load();
     // Creates the session's folder in the session root under a free name, selects it, opens
-    // it as the working folder and, when asked, links it to a Drive folder. Fails with
-    // "A session is already starting" while another start or a finish runs; any other failure
-    // of the folder passes on after the booth is no longer busy.
-    QCoro::Task<BoothSession> start(QString label = {}, bool linkDrive = true);
+    // it as the working folder and, when asked, links it to a Drive folder; the session keeps
+    // the order id it is given. Fails with "A session is already starting" while another
+    // start or a finish runs; any other failure of the folder passes on after the booth is no
+    // longer busy.
+    QCoro::Task<BoothSession> start(QString label = {}, bool linkDrive = true,
+                                    std::optional<QString> orderId = std::nullopt);
+    // The newest of the recent sessions of that order that is not finished and whose folder
+    // is still there: the one a returning guest goes on with. None otherwise.
+    std::optional<BoothSession> unfinishedOf(const QString& orderId) const;
     // Selects the session with that folder again, first in the list, and opens its folder
     // (made again when it was deleted).
     QCoro::Task<> resume(BoothSession session);

@@ -26,6 +26,7 @@ QString isoText(const QDateTime& time) { return time.toString(Qt::ISODateWithMs)
 nlohmann::ordered_json BoothSession::toJson() const {
     nlohmann::ordered_json object;
     object["name"] = name.toStdString();
+    if (orderId) object["orderId"] = orderId->toStdString();
     object["started"] = isoText(started).toStdString();
     object["folder"] = folder.string();
     object["driveFolderId"] = textOrNull(driveFolderId);
@@ -46,6 +47,7 @@ std::optional<BoothSession> BoothSession::fromJson(const nlohmann::json& value, 
     session.folder = folder->get<std::string>();
     if (session.name.isEmpty() || session.folder.empty()) return std::nullopt;
     bool ok = true;
+    session.orderId = optionalText(value, "orderId", ok);
     const std::optional<QString> started = optionalText(value, "started", ok);
     const QDateTime startedTime = started ? QDateTime::fromString(*started, Qt::ISODateWithMs) : QDateTime();
     session.started = startedTime.isValid() ? startedTime : now;

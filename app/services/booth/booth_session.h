@@ -10,6 +10,9 @@
 // folder of the same name with its share link once shared.
 struct BoothSession {
     QString name;
+    // The studio server's order the session shoots for; none for the studio's own sessions
+    // and events (the key is then left out).
+    std::optional<QString> orderId;
     QDateTime started;
     std::filesystem::path folder;
     std::optional<QString> driveFolderId;

@@ -192,15 +192,19 @@ fs::path ExportService::folderFor(const Library& library) const {
     return library.folder().value_or(fs::path(".")) / "Export";
 }
 
-QCoro::Task<> ExportService::exportPhotos(std::vector<PhotoPtr> photos, Library& library) {
-    auto batch = chain_.then(
-        [this, photos = std::move(photos), &library]() mutable { return _exportBatch(std::move(photos), library); });
+QCoro::Task<> ExportService::exportPhotos(std::vector<PhotoPtr> photos, Library& library, fs::path folder) {
+    auto batch = chain_.then([this, photos = std::move(photos), &library, folder = std::move(folder)]() mutable {
+        return _exportBatch(std::move(photos), library, std::move(folder));
+    });
     co_await batch;
 }
 
-QCoro::Task<> ExportService::_exportBatch(std::vector<PhotoPtr> photos, Library& library) {
+QCoro::Task<> ExportService::exportPhotos(std::vector<PhotoPtr> photos, Library& library) {
+    return exportPhotos(std::move(photos), library, folderFor(library));
+}
+
+QCoro::Task<> ExportService::_exportBatch(std::vector<PhotoPtr> photos, Library& library, fs::path folder) {
     if (photos.empty()) co_return;
-    const fs::path folder = folderFor(library);
     fs::create_directories(folder);
 
     const int count = int(photos.size());

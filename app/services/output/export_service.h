@@ -98,7 +98,9 @@ public:
 
     // Appends a batch to the chain of exports and completes when it is done; a failure of
     // the batch as a whole (the folder, the overlay) reaches the caller, and the batches
-    // after it still run.
+    // after it still run. The batch goes into `folder` however long it waits its turn.
+    QCoro::Task<> exportPhotos(std::vector<PhotoPtr> photos, Library& library, std::filesystem::path folder);
+    // Into `folderFor(library)` as it is at the call.
     QCoro::Task<> exportPhotos(std::vector<PhotoPtr> photos, Library& library);
 
     // The frame picture's bytes when the frame is on and its file can be read.
@@ -120,7 +122,7 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> _exportBatch(std::vector<PhotoPtr> photos, Library& library);
+    QCoro::Task<> _exportBatch(std::vector<PhotoPtr> photos, Library& library, std::filesystem::path folder);
     // One photo rendered from `recipe` and written, with one retry at 2048 pixels when memory
     // runs out.
     QCoro::Task<> _exportOne(PhotoPtr photo, Adjustments recipe, std::string outPath,

@@ -5,18 +5,11 @@
 #include <QString>
 #include <optional>
 
+#include "app/kiosk/kiosk_skin.h"
 #include "app/ui/theme/studio_colors.h"
+#include "app/ui/theme/text_style.h"
 
 enum class Brightness { light, dark };
-
-// One text style: the font (family, size in logical pixels, weight, letter spacing), its
-// colour and its line height as a multiple of the size, which a QFont cannot carry.
-struct TextStyle {
-    QFont font;
-    QColor color;
-    qreal size = 0;
-    qreal lineHeight = 1;
-};
 
 // The type scale, by Material 3's style names.
 struct TextTheme {
@@ -64,6 +57,8 @@ struct Theme {
     ThemeMetrics metrics;
     QPalette palette;
     QString styleSheet;
+    // The guest screens' skin, on the themes of a kiosk skin only (kiosk_skin.h: skinOf).
+    std::optional<KioskSkin> skin;
 };
 
 struct ThemeOptions {

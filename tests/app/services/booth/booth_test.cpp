@@ -93,8 +93,8 @@ protected:
         testsupport::waitForTask(booth->load(SettingsStore::instance()));
     }
 
-    BoothSession start(const QString& label = {}, bool linkDrive = true) {
-        return testsupport::waitForTask(booth->start(label, linkDrive));
+    BoothSession start(const QString& label = {}, bool linkDrive = true, std::optional<QString> orderId = std::nullopt) {
+        return testsupport::waitForTask(booth->start(label, linkDrive, std::move(orderId)));
     }
 
     void addPhoto(const std::string& name) {
@@ -195,6 +195,48 @@ TEST_F(BoothTest, ResumeBringsASessionBackFirstAndRemakesItsFolder) {
     EXPECT_EQ(library().folder(), first.folder);
     EXPECT_EQ(booth->recent()[0].name, first.name);
     EXPECT_EQ(booth->recent().size(), 2u);
+}
+
+TEST_F(BoothTest, OnlyAnUnfinishedSessionOfTheOrderWhoseFolderIsThereGoesOn) {
+    makeBooth(false);
+    // "A1" is a part of "A12": only the order id tells the two orders apart.
+    const BoothSession twelve = start("A12 Guest", false, "ord-12");
+    clock.time = clock.time.addSecs(60);
+    const BoothSession studio = start("A1 Studio");
+    EXPECT_EQ(booth->unfinishedOf("ord-1"), std::nullopt);
+    ASSERT_TRUE(booth->unfinishedOf("ord-12"));
+    EXPECT_EQ(booth->unfinishedOf("ord-12")->folder, twelve.folder);
+    EXPECT_EQ(booth->unfinishedOf("ord-12")->orderId, "ord-12");
+    EXPECT_EQ(booth->unfinishedOf(""), std::nullopt) << "a session without an order belongs to none";
+
+    const BoothSession first = start("A1 Guest", false, "ord-1");
+    booth->close();
+    EXPECT_EQ(booth->unfinishedOf("ord-1"), std::nullopt) << "finished";
+    clock.time = clock.time.addSecs(60);
+    const BoothSession again = start("A1 Guest", false, "ord-1");
+    testsupport::waitForTask(booth->resume(twelve));
+    EXPECT_EQ(booth->unfinishedOf("ord-1")->folder, again.folder) << "the newest unfinished one of the order";
+
+    fs::remove_all(again.folder);
+    EXPECT_EQ(booth->unfinishedOf("ord-1"), std::nullopt) << "its folder is gone";
+    (void)studio;
+    (void)first;
+}
+
+TEST_F(BoothTest, AnOrderIdIsKeptOnlyBySessionsOfAnOrder) {
+    makeBooth(false);
+    start("A12 Guest", false, "ord-12");
+    start("Studio");
+    const std::vector<BoothSession> sessions = booth->recent();
+    EXPECT_FALSE(sessions[0].toJson().contains("orderId"));
+    EXPECT_EQ(sessions[1].toJson()["orderId"], "ord-12");
+    Booth reread(*controller, *drive, clock);
+    testsupport::waitForTask(reread.load());
+    EXPECT_EQ(reread.recent()[0].orderId, std::nullopt);
+    EXPECT_EQ(reread.recent()[1].orderId, "ord-12");
+    const auto now = clock.now();
+    EXPECT_EQ(BoothSession::fromJson({{"name", "n"}, {"folder", "/f"}, {"orderId", 12}}, now), std::nullopt)
+        << "an order id that is no text";
 }
 
 TEST_F(BoothTest, ClosingByFolderEndsThatSessionOnlyAndOnlyOnce) {

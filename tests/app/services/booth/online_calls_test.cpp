@@ -314,13 +314,34 @@ TEST_F(OnlineCallsTest, APollIsApprovedOnlyByTheStatusApproved) {
     EXPECT_TRUE(testsupport::outcomeOf(online().pollLink("dev-1"))->thrown<JsonTypeError>());
 }
 
-TEST_F(OnlineCallsTest, ASecondRedeemOfAPinIsRefusedWithTheServersText) {
+TEST_F(OnlineCallsTest, AnOrderIsRedeemedAgainWhileItShootsAndRefusedOnceFinished) {
     configure();
-    waitForTask(online().redeem("246810"));
-    const OnlineOrderException again = failureOf(online().redeem("246810"));
-    EXPECT_EQ(again.message(), "This PIN was already used.");
-    EXPECT_EQ(again.status(), 409);
-    EXPECT_FALSE(again.retry());
+    // Each step of the order's road, then what the lookup and a redeem answer after it.
+    struct Row {
+        const char* step;
+        std::function<void()> run;
+        const char* status;
+        bool resuming;
+        std::optional<int> refused;
+    };
+    const std::vector<Row> rows = {
+        {"booked", [] {}, "paid", false, std::nullopt},
+        {"redeemed", [this] { waitForTask(online().redeem("246810")); }, "shooting", true, std::nullopt},
+        {"redeemed again, as a guest going on",
+         [this] { EXPECT_EQ(waitForTask(online().redeem("246810")).order.id, "ord-1"); }, "shooting", true, std::nullopt},
+        {"finished", [this] { EXPECT_TRUE(waitForTask(online().finishInBackground("ord-1", 3))); }, "finished", false, 409},
+    };
+    for (const Row& row : rows) {
+        row.run();
+        const OnlineOrderPreview preview = waitForTask(online().lookup("246810"));
+        EXPECT_EQ(preview.status, row.status) << row.step;
+        EXPECT_EQ(preview.resuming(), row.resuming) << row.step;
+        if (!row.refused) continue;
+        const OnlineOrderException again = failureOf(online().redeem("246810"));
+        EXPECT_EQ(again.message(), "This PIN was already used.") << row.step;
+        EXPECT_EQ(again.status(), row.refused) << row.step;
+        EXPECT_FALSE(again.retry()) << row.step;
+    }
 }
 
 TEST_F(OnlineCallsTest, ACallReadsTheKioskSettingsAfresh) {

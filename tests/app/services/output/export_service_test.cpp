@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,6 +36,21 @@ struct JobLog {
     std::vector<std::string> traces;
     std::vector<int> sides;
     std::atomic<int> outOfMemory{0};  // so many export jobs fail for lack of memory first
+    // While held, export jobs wait in the worker.
+    bool held = false;
+    std::condition_variable released;
+
+    void hold() {
+        const std::lock_guard lock(mutex);
+        held = true;
+    }
+    void release() {
+        {
+            const std::lock_guard lock(mutex);
+            held = false;
+        }
+        released.notify_all();
+    }
 };
 
 // The real pool and engine, each worker noting its export jobs and failing as told.
@@ -44,7 +60,8 @@ void startPool(const std::shared_ptr<JobLog>& jobs) {
         return [jobs, state](const EngineJob& job) -> JobPayload {
             if (const auto* exportJob = std::get_if<ExportJob>(&job)) {
                 {
-                    const std::lock_guard lock(jobs->mutex);
+                    std::unique_lock lock(jobs->mutex);
+                    jobs->released.wait(lock, [&] { return !jobs->held; });
                     jobs->traces.push_back(exportJob->tracePath ? testsupport::readBytes(*exportJob->tracePath) : "");
                     jobs->sides.push_back(exportJob->maxSide);
                 }
@@ -226,6 +243,25 @@ TEST_F(ExportServiceTest, BatchesRunInTheOrderTheyCameAndEachPhotoIsReported) {
     EXPECT_TRUE(first->done);
     EXPECT_EQ(reported, (std::vector<QString>{"1a.jpg", "1b.jpg", "2a.jpg"}));
     EXPECT_EQ(libraryChanges, 3);
+}
+
+TEST_F(ExportServiceTest, AQueuedBatchGoesToTheFolderOfItsCallNotOfWhenItRuns) {
+    const fs::path session = root / "session";
+    fs::create_directories(session);
+    fs::create_directories(root / "next");
+    jobs->hold();
+    const auto first = testsupport::startTask(service.exportPhotos({addPhoto("first.jpg")}, library));
+    const auto late = testsupport::startTask(service.exportPhotos({addPhoto("late.jpg")}, library));
+    const auto given = testsupport::startTask(service.exportPhotos({addPhoto("given.jpg")}, library, session / "Export"));
+    // The next guest's folder opens while the batches wait their turn.
+    testsupport::waitForTask(library.openFolder(root / "next"));
+    jobs->release();
+    ASSERT_TRUE(given->waitUntilDone());
+    ASSERT_FALSE(first->error || late->error || given->error);
+    EXPECT_TRUE(fs::exists(exported("first.jpg")));
+    EXPECT_TRUE(fs::exists(exported("late.jpg")));
+    EXPECT_TRUE(fs::exists(session / "Export" / "given.jpg"));
+    EXPECT_FALSE(fs::exists(root / "next" / "Export"));
 }
 
 TEST_F(ExportServiceTest, OutOfMemoryRetriesOnceAt2048Pixels) {
