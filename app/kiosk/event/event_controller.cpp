@@ -2,10 +2,7 @@
 // the share link, the counts and the stored running event.
 #include "app/kiosk/event/event_controller.h"
 
-#include <QDebug>
 #include <algorithm>
-#include <limits>
-#include <nlohmann/json.hpp>
 
 #include "app/kiosk/event/event_log.h"
 #include "app/l10n/tr.h"
@@ -49,10 +46,7 @@ EventController::EventController(AppController& app, Options options)
     liveControllers().push_back(this);
 }
 
-EventController::~EventController() {
-    std::erase(liveControllers(), this);
-    for (const QMetaObject::Connection& connection : listening_) disconnect(connection);
-}
+EventController::~EventController() { std::erase(liveControllers(), this); }
 
 std::optional<SavedEvent> EventController::saved() {
     SettingsStore& store = SettingsStore::instance();
@@ -122,7 +116,7 @@ QCoro::Task<> EventController::start(StudioEvent event, EventSetup setup, int pr
         for (auto photo = photos.rbegin(); photo != photos.rend(); ++photo) {
             if ((*photo)->path().parent_path() != *sessionFolder_) continue;
             shots_.push_back(*photo);
-            event_log::detach(app_.drive().enqueue((*photo)->path()), "share: ");
+            event_log::detach(app_.drive().enqueue((*photo)->path()), "session: ");
         }
     }
     // 12.
@@ -211,7 +205,7 @@ void EventController::_onLibrary() {
     for (const PhotoPtr& photo : arrived) {
         seen_.insert(photo->path());
         shots_.push_back(photo);
-        event_log::detach(app_.drive().enqueue(photo->path()), "share: ");
+        event_log::detach(app_.drive().enqueue(photo->path()), "session: ");
     }
     // 5. and 6.
     style_.styleShots(arrived);

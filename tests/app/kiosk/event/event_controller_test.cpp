@@ -231,4 +231,45 @@ TEST_F(EventTest, ANewShotIsReviewedForTwoSecondsUnlessAnOlderOneIsOpen) {
     EXPECT_EQ(namesOf(events->shots()), (std::vector<std::string>{"a.jpg", "b.jpg"}));
 }
 
+// One photo may fill several slots; with every slot full a tap takes a photo out or slides
+// the picks along.
+TEST_F(EventPrintTest, PicksFillTheSlotsInTurn) {
+    startEvent();
+    const PhotoPtr c = addShot("c.jpg");
+    const std::vector<PhotoPtr> shots = events->shots();
+    const PhotoPtr& a = shots[0];
+    const PhotoPtr& b = shots[1];
+    events->openPrint();
+    EXPECT_EQ(events->picks(), std::vector<PhotoPtr>{c}) << "the newest shot first";
+    events->chooseLayout(StripLayout::stack4x6x3);
+    ASSERT_EQ(events->needed(), 3);
+    struct Case {
+        std::vector<PhotoPtr> picks;
+        PhotoPtr tap;
+        std::vector<PhotoPtr> after;
+    };
+    for (const Case& t : {Case{{a, b}, a, {a, b, a}}, Case{{a, b, a}, a, {a, b}}, Case{{a, b, a}, c, {b, a, c}}}) {
+        events->clearPicks();
+        for (const PhotoPtr& pick : t.picks) events->togglePick(pick);
+        events->togglePick(t.tap);
+        EXPECT_EQ(events->picks(), t.after);
+    }
+    events->unpickAt(3);
+    EXPECT_EQ(events->picks(), (std::vector<PhotoPtr>{b, a, c})) << "no such slot";
+    events->unpickAt(0);
+    EXPECT_EQ(events->picks(), (std::vector<PhotoPtr>{a, c}));
+    events->togglePick(b);
+    events->chooseLayout(StripLayout::single4x6);
+    EXPECT_EQ(events->picks(), std::vector<PhotoPtr>{a}) << "the first pick stays";
+    EXPECT_FALSE(events->printsLeft()) << "no limit";
+    EXPECT_TRUE(events->canPrint());
+
+    events->closePrint();
+    events->view(b);
+    events->openPrint(events->viewing());
+    EXPECT_EQ(events->picks(), std::vector<PhotoPtr>{b});
+    EXPECT_FALSE(events->viewing());
+    EXPECT_EQ(events->step(), EventStep::print);
+}
+
 }  // namespace
