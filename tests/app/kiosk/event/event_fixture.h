@@ -11,6 +11,7 @@
 #include "host/print_channel.h"
 #include "print_server.h"
 #include "qt_task.h"
+#include "test_keyring.h"
 #include "tests/app/services/controller_output_fixture.h"
 
 // The event controller over the real application controller: the simulated camera through
@@ -22,6 +23,9 @@ class EventTest : public ControllerOutputTest {
 protected:
     void SetUp() override {
         testsupport::expectPrintServer();
+        // The kiosk key lives for the run only: the shared keyring belongs to the tests that
+        // hold its lock.
+        testsupport::leaveKeyring();
         // The sheets' temporary folders go here, so the test sees every one left behind.
         qputenv("TMPDIR", QByteArray::fromStdString(temporary.string()));
         SettingsStore::instance().setString("print.printerUrl", testsupport::kPdfPrinter);
@@ -32,7 +36,7 @@ protected:
 
     // A new application controller on the same home folder, as at a restart, its Drive
     // retries on the test's time. The kiosk key comes as an older settings file hands it
-    // over, so that another test's keyring does not decide it.
+    // over.
     void remake() {
         close();
         settleUploads();
