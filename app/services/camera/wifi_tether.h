@@ -64,6 +64,8 @@ public:
     const std::optional<QString>& camera() const { return camera_; }
     const std::optional<QString>& address() const { return address_; }
     const QStringList& log() const { return log_; }
+    // Switched on: from `start` until `stop`.
+    bool enabled() const { return running_; }
 
     // Keeps the destination and, unless it runs already, searches and runs sessions until
     // `stop`. Never fails.

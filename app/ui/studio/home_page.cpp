@@ -16,8 +16,10 @@
 #include "app/ui/studio/photo_viewer.h"
 #include "app/ui/studio/studio_canvas.h"
 #include "app/ui/studio/studio_status_bar.h"
+#include "app/ui/studio/tether_panel.h"
 #include "app/ui/studio/zoom_transform.h"
 #include "app/ui/theme/studio_theme.h"
+#include "app/ui/theme/themed_label.h"
 #include "app/ui/update/update_banner.h"
 
 namespace {
@@ -101,11 +103,29 @@ void HomePage::_buildLayout() {
     work->addWidget(railStrip_);
 
     panelLine_ = new VerticalLine(this);
-    panelArea_ = slot("panel-area", this);
-    panelArea_->setFixedWidth(kPanelWidth);
+    panelArea_ = _panelArea();
     railLine_ = new VerticalLine(this);
     rail_ = slot("rail", this);
     for (QWidget* widget : {panelLine_, panelArea_, railLine_, rail_}) row->addWidget(widget);
+}
+
+// Until the rail comes, the tethered-capture panel is the one panel the area shows.
+QWidget* HomePage::_panelArea() {
+    auto* area = new QWidget(this);
+    area->setObjectName("panel-area");
+    area->setFixedWidth(kPanelWidth);
+    // On the page's background whatever the window under it paints.
+    area->setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* header = new ThemedLabel(&TextTheme::titleLarge, area);
+    header->setObjectName("panel-header");
+    header->setContentsMargins(16, 16, 16, 12);
+    header->setText(l10n::tr("Tethered Capture"));
+    column->addWidget(header);
+    column->addWidget(new TetherPanel(app_, area), 1);
+    return area;
 }
 
 void HomePage::_applyLayout() {

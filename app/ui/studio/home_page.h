@@ -56,6 +56,7 @@ protected:
 
 private:
     void _buildLayout();
+    QWidget* _panelArea();
     void _applyLayout();
     void _onLibraryChanged();
     // Every region reads the services again.

@@ -16,6 +16,11 @@ void GlyphLabel::setIcon(Icon icon) {
     update();
 }
 
+void GlyphLabel::setColor(ColorRole color) {
+    color_ = color;
+    update();
+}
+
 void GlyphLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);

@@ -15,6 +15,7 @@ public:
     GlyphLabel(Icon icon, qreal size, ColorRole color, bool filled = false, QWidget* parent = nullptr);
 
     void setIcon(Icon icon);
+    void setColor(ColorRole color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

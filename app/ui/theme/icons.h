@@ -15,9 +15,12 @@ enum class Icon : char32_t {
     compareArrows = 0xE915,
     download = 0xF090,
     edit = 0xF097,
+    expandMore = 0xE5CF,
     filterAlt = 0xEF4F,
     flag = 0xF0C6,
+    folder = 0xE2C7,
     image = 0xE3F4,
+    info = 0xE88E,
     newReleases = 0xE8D7,
     photoCamera = 0xE412,
     photoCameraFront = 0xEF69,
@@ -29,6 +32,7 @@ enum class Icon : char32_t {
     swapVert = 0xE8D5,
     tune = 0xE429,
     viewCarousel = 0xE8EB,
+    wifi = 0xE63E,
 };
 
 // The icon as text in an icon font.

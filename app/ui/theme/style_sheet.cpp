@@ -44,6 +44,8 @@ QToolButton[segment="only"] { border-radius: %surfaceRadius%px; }
 QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox { background: %panel%; color: %text%;
   border: 1px solid %line%; border-radius: %buttonRadius%px; padding: 0 10px;
   min-height: %buttonContentHeight%px; }
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 28px;
+  border: none; }
 QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus {
   border-color: %accent%; }
 
@@ -68,6 +70,7 @@ QWidget[variant="sheet"] { background: %surface%; border-top-left-radius: %sheet
 QWidget[variant="snackbar"] { background: %inverse%; border-radius: %surfaceRadius%px; }
 QWidget[variant="snackbar"] QLabel, QWidget[variant="snackbar"] QPushButton { background: transparent;
   border: none; color: %onInverse%; }
+QFrame[variant="card"] { background: %surface%; border: 1px solid %line%; border-radius: %surfaceRadius%px; }
 QLabel[variant="badge"] { background: %accent%; color: %onAccent%; border-radius: 8px; padding: 0 4px; }
 )";
 

@@ -14,7 +14,8 @@ struct Theme;
 //   QToolButton  "chip" (checkable; selected = checked); "segment" with "segment" =
 //                "first", "middle", "last" or "only" for the corners
 //   QCheckBox    "switch" (drawn by the proxy style)
-//   QWidget      "sheet" (bottom sheet), "snackbar"; QLabel "badge"
+//   QWidget      "sheet" (bottom sheet), "snackbar"; QLabel "badge"; QFrame "card" (a bordered box
+//                on the surface colour)
 // A plain QWidget painting a "sheet" or "snackbar" background needs Qt::WA_StyledBackground.
 // After changing a widget's variant, call StudioTheme::setVariant, which repolishes it.
 QString studioStyleSheet(const Theme& theme);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QTest>
 #include <cerrno>
 
 #include "app/engine/booth_strip.h"
@@ -65,6 +66,9 @@ protected:
                 if (name.startsWith('.')) left << name;
         return left;
     }
+
+    // CUPS and the host's limits run in real time, not on the camera's clock.
+    static bool awaitPrinting(const std::function<bool()>& ready) { return QTest::qWaitFor(ready, 60000); }
 
     const fs::path temporary = testsupport::makeTempDir("tmp");
     QWidget window;
@@ -140,8 +144,8 @@ TEST_F(SheetTest, AutomaticPrintingPrintsASharedStripOnly) {
     waitForTask(strip(false));
     waitForTask(controller->composeSlotFrameFor(photos, slotFrame(), std::nullopt));
     const fs::path shared = waitForTask(strip());
-    ASSERT_TRUE(passTimeUntil([&] { return testsupport::jobCount(testsupport::kPdfPrinter) > before; }));
-    ASSERT_TRUE(passTimeUntil([&] { return controller->print().busy() == 0; }));
+    ASSERT_TRUE(awaitPrinting([&] { return testsupport::jobCount(testsupport::kPdfPrinter) > before; }));
+    ASSERT_TRUE(awaitPrinting([&] { return controller->print().busy() == 0; }));
     EXPECT_EQ(testsupport::jobCount(testsupport::kPdfPrinter), before + 1) << "the shared strip alone";
     const auto pdf = testsupport::readPdf(testsupport::pdfOfJob(testsupport::newestJobId(testsupport::kPdfPrinter)));
     EXPECT_EQ(pdf.pages, 1);
@@ -158,7 +162,7 @@ TEST_F(SheetTest, AStoppedPrinterOrAFailingDriveStillGivesTheSheet) {
     EXPECT_TRUE(queued(sheet, "strip:" + QString::fromStdString(sheet.filename().string())))
         << controller->drive().queue().join(" ").toStdString() << " "
         << controller->drive().lastError().value_or("").toStdString();
-    ASSERT_TRUE(passTimeUntil([&] { return controller->print().lastError().has_value(); }));
+    ASSERT_TRUE(awaitPrinting([&] { return controller->print().lastError().has_value(); }));
 }
 
 TEST_F(SheetTest, FailuresLeaveNoSheetAndNoTemporaryFiles) {

@@ -154,6 +154,36 @@ TEST(WifiTetherTest, ATakenHelloPortFailsTheSearchWithTheSystemsText) {
     EXPECT_EQ(rig.tether->error(), "Address already in use");
 }
 
+TEST(WifiTetherTest, TheLogKeepsItsNewest300LinesAndWritesEveryLineToStderr) {
+    WifiRig rig;
+    wifi::HelloListener taken("127.0.0.1", rig.helloPort);
+    // Each pass logs "Waiting for the camera on <address>" and its failure; the pass's
+    // number in the address tells the lines apart.
+    int passes = 0;
+    rig.options.localAddresses = [&passes] {
+        ++passes;
+        return std::vector<std::string>{"10.0." + std::to_string(passes / 256) + "." + std::to_string(passes % 256)};
+    };
+    rig.options.retryPause = std::chrono::milliseconds(0);
+    rig.tether = std::make_unique<WifiTether>(rig.options);
+    testing::internal::CaptureStderr();
+    rig.start();
+    const bool ran = rig.waitUntil([&] { return passes >= 200; });
+    rig.stop();
+    const QStringList written = QString::fromStdString(testing::internal::GetCapturedStderr()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_TRUE(ran);
+
+    QStringList lines;
+    for (const QString& line : written)
+        if (line.startsWith("[wifi] ")) lines << line.mid(7);
+    ASSERT_GE(lines.size(), 400);
+    EXPECT_EQ(lines.front(), "Waiting for the camera on 10.0.0.1");
+    const QStringList& log = rig.tether->log();
+    ASSERT_EQ(log.size(), WifiTether::kLogLines);
+    EXPECT_EQ(log, lines.mid(lines.size() - 300)) << "the newest lines, oldest first";
+    EXPECT_FALSE(log.contains("Waiting for the camera on 10.0.0.1"));
+}
+
 struct FaultCase {
     const char* name;
     bool fujiAccepted;
