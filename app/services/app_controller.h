@@ -207,6 +207,9 @@ public:
     // (std::logic_error) while the frame has no local file or its file is gone.
     QCoro::Task<std::filesystem::path> composeSlotFrameFor(std::vector<PhotoPtr> photos, SlotFrame slotFrame,
                                                            std::optional<FrameText> text);
+    // The sheets' folder "Ảnh in" of a folder, its name composed (NFC) as a name typed on any
+    // system is compared after normalising.
+    static std::filesystem::path sheetFolderIn(const std::filesystem::path& folder);
     // Queues a written sheet for Drive as an edited copy beside the working folder's photos,
     // when automatic upload takes edited copies.
     QCoro::Task<> shareStrip(std::filesystem::path path);

@@ -19,12 +19,6 @@ namespace {
 // The photos are rendered no larger for a sheet: a 6 x 4 inch print at 300 dpi and then some.
 constexpr int kSheetRenderSide = 4800;
 
-// The sheets' folder in the working folder; composed, as a name typed on any system is
-// compared after normalising.
-fs::path sheetFolderIn(const fs::path& working) {
-    return working / QStringLiteral("Ảnh in").normalized(QString::NormalizationForm_C).toStdString();
-}
-
 // The print's outcome is the print service's to show.
 QCoro::Task<> printIgnoringFailure(PrintService& print, QString path) {
     try {
@@ -62,6 +56,10 @@ QCoro::Task<fs::path> AppController::composeSlotFrameFor(std::vector<PhotoPtr> p
         },
         false);
     co_return co_await composing;
+}
+
+fs::path AppController::sheetFolderIn(const fs::path& folder) {
+    return folder / QStringLiteral("Ảnh in").normalized(QString::NormalizationForm_C).toStdString();
 }
 
 QCoro::Task<> AppController::shareStrip(fs::path path) {
