@@ -33,6 +33,7 @@
 #include "channels/plugin_registrar.h"
 #include "host/print_channel.h"
 #include "qt_task.h"
+#include "bench_waits.h"
 #include "sim_camera_rig.h"
 #include "test_environment.h"
 #include "tethra_plugin.h"
@@ -40,16 +41,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Steady = std::chrono::steady_clock;
-
-double seconds(Steady::duration time) { return std::chrono::duration<double>(time).count(); }
-
-void runUntil(const std::function<bool()>& done) {
-    while (!done()) {
-        QCoreApplication::processEvents();
-        std::this_thread::yield();
-    }
-}
+using benchwaits::runUntil;
+using benchwaits::seconds;
+using benchwaits::Steady;
 
 // A 6000 x 4000 picture with detail all over, as a camera's JPEG.
 void writeShot(const fs::path& path, int seed) {

@@ -25,6 +25,7 @@
 #include "ptp/ptp_codes.h"
 #include "qt_task.h"
 #include "shot_floor.h"
+#include "bench_waits.h"
 #include "sim_camera_rig.h"
 #include "test_environment.h"
 #include "tethra_plugin.h"
@@ -32,16 +33,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Steady = std::chrono::steady_clock;
-
-double seconds(Steady::duration time) { return std::chrono::duration<double>(time).count(); }
-
-void runUntil(const std::function<bool()>& done) {
-    while (!done()) {
-        QCoreApplication::processEvents();
-        std::this_thread::yield();
-    }
-}
+using benchwaits::runUntil;
+using benchwaits::seconds;
+using benchwaits::Steady;
 
 void BM_ShotFromObjectAddedToTheLibrary(benchmark::State& state) {
     const auto jpeg = std::make_shared<const tethra::simcam::Bytes>(shotfloor::twelveMegapixelJpeg());

@@ -11,17 +11,7 @@ namespace {
 
 class KioskFailureTest : public KioskTest {
 protected:
-    void SetUp() override {
-        book();
-        studio.setDriveToken(drive.issueAccessToken(), time.now().addSecs(3600).toMSecsSinceEpoch(),
-                             "drive@studio.example");
-    }
-
-    void readyCamera() {
-        app->tetherSettings().setHdmiInput(QStringLiteral("off"));
-        app->tetherSettings().setCountdown(0);
-        fujifilm->setShotBytes(cameraJpeg());
-    }
+    void SetUp() override { bookWithDrive(); }
 
     // Straight to shooting: the skin lets the guest choose no style.
     void shooting() {

@@ -150,6 +150,20 @@ protected:
                          .order = orderJson(minutes, id, code)});
     }
 
+    // The order booked, and the studio lending its Drive for an hour.
+    void bookWithDrive() {
+        book();
+        studio.setDriveToken(drive.issueAccessToken(), time.now().addSecs(3600).toMSecsSinceEpoch(),
+                             "drive@studio.example");
+    }
+
+    // The camera fires on InitiateCapture, after `countdown` seconds, and its shots are small.
+    void readyCamera(int countdown = 0) {
+        app->tetherSettings().setHdmiInput(QStringLiteral("off"));
+        app->tetherSettings().setCountdown(countdown);
+        fujifilm->setShotBytes(cameraJpeg());
+    }
+
     // The next redeem answers the order with these thresholds.
     void redeemWith(const Json& order, int warnMinutes, int qrSeconds = 60) {
         studio.setFault("POST /kiosk/redeem",

@@ -8,18 +8,7 @@ namespace {
 
 class KioskRoadTest : public KioskTest {
 protected:
-    void SetUp() override {
-        book();
-        studio.setDriveToken(drive.issueAccessToken(), time.now().addSecs(3600).toMSecsSinceEpoch(),
-                             "drive@studio.example");
-    }
-
-    // The camera fires at once on InitiateCapture and its shots are small.
-    void readyCamera() {
-        app->tetherSettings().setHdmiInput(QStringLiteral("off"));
-        app->tetherSettings().setCountdown(2);
-        fujifilm->setShotBytes(cameraJpeg());
-    }
+    void SetUp() override { bookWithDrive(); }
 
     const std::array<std::string, 4>& folders() { return orderFolders[kOrderId]; }
 };
@@ -28,7 +17,7 @@ TEST_F(KioskRoadTest, TheClassicSkinTakesTheGuestFromThePinToTheQrAndDeliversEve
     kioskSettings({{"recordVideo", true}});
     Language::instance().set(AppLanguage::en);
     start();
-    readyCamera();
+    readyCamera(2);
 
     // The PIN shows the booking first.
     ASSERT_EQ(testsupport::waitForTask(kiosk->enterPin(qtext(kPin))), std::nullopt);
@@ -120,7 +109,7 @@ TEST_F(KioskRoadTest, ThePhonesPressesFireTheShutterWhileTheOrderTakesThem) {
     kioskSettings({{"themeId", "velmoor"}});
     studio.press(kOrderId);
     start();
-    readyCamera();
+    readyCamera(2);
     ASSERT_NO_FATAL_FAILURE(enter());
     ASSERT_TRUE(tickUntil([&] { return requestsTo("/orders/ord-7/shutter").size() >= 2; }));
     pass(3s);
@@ -155,7 +144,7 @@ TEST_F(KioskRoadTest, ThePageClosedDuringTheWorkOfASessionLeavesNothingBroken) {
         SCOPED_TRACE(int(moment));
         if (!fujifilm) {
             start();
-            readyCamera();
+            readyCamera(2);
         } else {
             open();
         }
@@ -207,7 +196,7 @@ TEST_F(KioskRoadTest, ThePageClosedDuringTheWorkOfASessionLeavesNothingBroken) {
 TEST_F(KioskRoadTest, TheNextGuestGetsNoFileOfTheLastOnesDelivery) {
     kioskSettings({{"recordVideo", true}, {"themeId", "velmoor"}});
     start();
-    readyCamera();
+    readyCamera(2);
     ASSERT_NO_FATAL_FAILURE(enter());
     ASSERT_NO_FATAL_FAILURE(press());
     ASSERT_NO_FATAL_FAILURE(press());
@@ -229,7 +218,7 @@ TEST_F(KioskRoadTest, TheNextGuestGetsNoFileOfTheLastOnesDelivery) {
 TEST_F(KioskRoadTest, AGuestWhoLeftMidSessionResumesItWithEveryShot) {
     kioskSettings({{"themeId", "velmoor"}});
     start();
-    readyCamera();
+    readyCamera(2);
     ASSERT_NO_FATAL_FAILURE(enter());
     ASSERT_NO_FATAL_FAILURE(press());
     ASSERT_NO_FATAL_FAILURE(press());
@@ -259,7 +248,7 @@ TEST_F(KioskRoadTest, AGuestWhoLeftMidSessionResumesItWithEveryShot) {
 TEST_F(KioskRoadTest, AStaleEditedCopyIsMadeAgainAfterTheSession) {
     kioskSettings({{"themeId", "velmoor"}});
     start();
-    readyCamera();
+    readyCamera(2);
     ASSERT_NO_FATAL_FAILURE(enter());
     ASSERT_NO_FATAL_FAILURE(press());
     const PhotoPtr shot = kiosk->shots().back();

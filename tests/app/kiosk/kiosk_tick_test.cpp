@@ -9,12 +9,6 @@ namespace {
 
 class KioskTickTest : public KioskTest {
 protected:
-    void readyCamera() {
-        app->tetherSettings().setHdmiInput(QStringLiteral("off"));
-        app->tetherSettings().setCountdown(0);
-        fujifilm->setShotBytes(cameraJpeg());
-    }
-
     std::vector<std::uint16_t> operations() const { return fujifilm->operationsReceived(); }
     int countOf(std::uint16_t code) const {
         const auto received = operations();
