@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "app/engine/bands.h"
+#include "app/engine/lut3d_failure.h"
+#include "app/l10n/tr.h"
 
 namespace {
 
@@ -30,6 +32,10 @@ constexpr std::uint8_t kFallingOrder[8][3] = {
 constexpr int kLargestCopiedTable = 65;
 
 }  // namespace
+
+void failLookFile(const char* english) {
+    throw std::runtime_error(l10n::tr(QString::fromUtf8(english)).toStdString());
+}
 
 // What one application of the table needs, computed once per call: per byte value 0..255 the
 // entry offset of its lower grid point along each axis and its fraction towards the next one.
@@ -71,13 +77,13 @@ Lut3d::Lut3d(int size, std::vector<std::uint16_t> data) : size_(size), data_(std
 
 Lut3d Lut3d::decode(std::span<const std::uint8_t> bytes) {
     if (bytes.size() <= kMagicLength || std::memcmp(bytes.data(), kMagic, kMagicLength) != 0) {
-        throw std::runtime_error("Not a Orvela look file");
+        failLookFile("Not a Orvela look file");
     }
     const int size = bytes[kMagicLength];
     const std::size_t count = std::size_t(size) * size * size * 3;
     const std::size_t first = kMagicLength + 1;
     if (size < 2 || bytes.size() - first < 2 * count) {
-        throw std::runtime_error("The look file is incomplete");
+        failLookFile("The look file is incomplete");
     }
     std::vector<std::uint16_t> data(count);
     for (std::size_t i = 0; i < count; ++i) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/engine/lut3d.h"
+#include "app/engine/lut3d_failure.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::optional<Number> parsed(std::string_view token) {
 
 double number(std::string_view token) {
     const auto value = parsed<double>(token);
-    if (!value) throw std::runtime_error("The .cube file holds a malformed number");
+    if (!value) failLookFile("The .cube file holds a malformed number");
     return *value;
 }
 
@@ -91,10 +92,10 @@ Lut3d Lut3d::parseCube(std::string_view text) {
         const std::string keyword = upper(tokens[0]);
         if (keyword == "LUT_3D_SIZE") {
             const auto value = tokens.size() > 1 ? parsed<long long>(tokens[1]) : std::nullopt;
-            if (!value) throw std::runtime_error("The .cube file has no valid LUT_3D_SIZE");
+            if (!value) failLookFile("The .cube file has no valid LUT_3D_SIZE");
             size = *value;
         } else if (keyword == "LUT_1D_SIZE") {
-            throw std::runtime_error("A 1D .cube is not a colour look");
+            failLookFile("A 1D .cube is not a colour look");
         } else if (keyword == "DOMAIN_MIN" || keyword == "DOMAIN_MAX") {
             std::vector<double>& domain = keyword == "DOMAIN_MIN" ? domainMin : domainMax;
             domain.clear();
@@ -110,14 +111,14 @@ Lut3d Lut3d::parseCube(std::string_view text) {
     }
 
     if (!size || *size < kMinSize || *size > kMaxSize) {
-        throw std::runtime_error("Not a 3D .cube file");
+        failLookFile("Not a 3D .cube file");
     }
     const int n = int(*size);
     if (values.size() != std::size_t(n) * n * n * 3) {
-        throw std::runtime_error("The .cube file is incomplete");
+        failLookFile("The .cube file is incomplete");
     }
     if (domainMin.size() < 3 || domainMax.size() < 3) {
-        throw std::runtime_error("The .cube file has an incomplete DOMAIN line");
+        failLookFile("The .cube file has an incomplete DOMAIN line");
     }
     std::vector<std::uint16_t> data(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/engine/lut3d.h"
+#include "app/engine/lut3d_failure.h"
 #include "app/support/regular_file.h"
 
 namespace {
@@ -31,9 +32,9 @@ std::string fileBytes(const std::string& path, bool isCube) {
         return regular_file::read(path, isCube ? kMaxCubeBytes : std::numeric_limits<std::size_t>::max());
     } catch (const regular_file::ReadError& error) {
         if (error.kind() == Kind::notRegular)
-            throw std::runtime_error(isCube ? "Not a 3D .cube file" : "Not a Orvela look file");
-        if (error.kind() == Kind::tooLarge) throw std::runtime_error("The .cube file is too large");
-        throw std::runtime_error("Cannot read the look file");
+            failLookFile(isCube ? "Not a 3D .cube file" : "Not a Orvela look file");
+        if (error.kind() == Kind::tooLarge) failLookFile("The .cube file is too large");
+        failLookFile("Cannot read the look file");
     }
 }
 
@@ -41,7 +42,7 @@ Lut3d tableOfFile(const std::string& path) {
     const bool isCube = isCubePath(path);
     const std::string bytes = fileBytes(path, isCube);
     if (!isCube) return Lut3d::decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-    if (!QByteArrayView(bytes).isValidUtf8()) throw std::runtime_error("The .cube file is not UTF-8 text");
+    if (!QByteArrayView(bytes).isValidUtf8()) failLookFile("The .cube file is not UTF-8 text");
     return Lut3d::parseCube(bytes);
 }
 

@@ -1,5 +1,7 @@
 #include "screenshot.h"
 
+#include "text_fit.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -102,7 +104,11 @@ testing::AssertionResult matchesScreenshot(const QImage& picture, const QString&
 }
 
 testing::AssertionResult matchesScreenshot(QWidget& widget, const QString& reference) {
-    return matchesScreenshot(widget.grab().toImage(), reference);
+    // The picture is compared (or written) first, so a cut-off text can be seen in it too.
+    testing::AssertionResult picture = matchesScreenshot(widget.grab().toImage(), reference);
+    testing::AssertionResult fits = textsFit(widget);
+    if (!fits) return fits << "\n  in " << reference.toStdString();
+    return picture;
 }
 
 }  // namespace testsupport

@@ -35,7 +35,8 @@ struct ScreenshotDifference {
 ScreenshotDifference compareScreenshots(const QImage& picture, const QImage& reference);
 
 // `reference` is a PNG path relative to the tests folder, e.g. "app/ui/theme/screenshots/x.png".
-// A widget is grabbed as it stands: show it (or lay it out) first.
+// A widget is grabbed as it stands: show it (or lay it out) first. Its texts must also fit
+// their boxes (text_fit.h), whatever the picture's tolerance lets pass.
 testing::AssertionResult matchesScreenshot(const QImage& picture, const QString& reference);
 testing::AssertionResult matchesScreenshot(QWidget& widget, const QString& reference);
 

@@ -15,13 +15,6 @@ namespace {
 // The bokeh is computed on a copy this long at most.
 constexpr double kBokehSide = 900;
 
-// The rectangle of [centre - radius, centre + radius] on one axis, clipped to 0..size.
-cv::Range spanAround(double centre, double radius, int size) {
-    const double start = std::clamp(std::floor(centre - radius), 0.0, double(size));
-    const double end = std::clamp(std::ceil(centre + radius), 0.0, double(size));
-    return {int(start), std::max(int(start), int(end))};
-}
-
 uchar stored(double v) { return v > 0 ? uchar(std::lround(std::min(v, 255.0))) : uchar(0); }
 
 cv::Mat threeOf(const cv::Mat& plane) {
@@ -49,7 +42,7 @@ void Makeup::apply(cv::Mat& image, const std::vector<Face>& faces, const Adjustm
 }
 
 void Makeup::editXY(cv::Mat& image, double cx, double cy, double rx, double ry, const PixelEdit& edit) {
-    const cv::Range across = spanAround(cx, rx, image.cols), down = spanAround(cy, ry, image.rows);
+    const cv::Range across = RetouchMore::spanAround(cx, rx, image.cols), down = RetouchMore::spanAround(cy, ry, image.rows);
     if (across.size() <= 1 || down.size() <= 1) return;
     cv::Mat pixels = image(down, across).clone();
     for (int i = 0; i < pixels.rows; ++i) {

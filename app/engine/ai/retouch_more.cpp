@@ -12,20 +12,15 @@ using Rgb = RetouchMore::Rgb;
 
 double luma(const Rgb& c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
 
-// The rectangle of [centre - radius, centre + radius] on one axis, clipped to 0..size.
-struct Span {
-    int start;
-    int length;
-};
-
-Span spanAround(double centre, double radius, int size) {
-    const int start = std::max(0, int(std::floor(centre - radius)));
-    return {start, std::min(size, int(std::ceil(centre + radius))) - start};
-}
-
 }  // namespace
 
 double RetouchMore::ramp(double v, double lo, double hi) { return std::clamp((v - lo) / (hi - lo), 0.0, 1.0); }
+
+cv::Range RetouchMore::spanAround(double centre, double radius, int size) {
+    const double start = std::clamp(std::floor(centre - radius), 0.0, double(size));
+    const double end = std::clamp(std::ceil(centre + radius), 0.0, double(size));
+    return {int(start), std::max(int(start), int(end))};
+}
 
 cv::Mat RetouchMore::enlargeEyes(const cv::Mat& image, const std::vector<Face>& faces, double amount) {
     cv::Mat result = image.clone();
@@ -34,11 +29,11 @@ cv::Mat RetouchMore::enlargeEyes(const cv::Mat& image, const std::vector<Face>& 
         for (const FacePoint& eye : {face.landmarks()[0], face.landmarks()[1]}) {
             const double cx = eye.x * image.cols, cy = eye.y * image.rows;
             const double radius = 0.17 * face.w() * image.cols;
-            const Span across = spanAround(cx, radius, image.cols), down = spanAround(cy, radius, image.rows);
-            if (across.length <= 3 || down.length <= 3) continue;
-            cv::Mat mapX(down.length, across.length, CV_32F), mapY(down.length, across.length, CV_32F);
-            for (int k = 0; k < down.length; ++k) {
-                for (int l = 0; l < across.length; ++l) {
+            const cv::Range across = spanAround(cx, radius, image.cols), down = spanAround(cy, radius, image.rows);
+            if (across.size() <= 3 || down.size() <= 3) continue;
+            cv::Mat mapX(down.size(), across.size(), CV_32F), mapY(down.size(), across.size(), CV_32F);
+            for (int k = 0; k < down.size(); ++k) {
+                for (int l = 0; l < across.size(); ++l) {
                     const double dx = across.start + l - cx, dy = down.start + k - cy;
                     const double q = (dx * dx + dy * dy) / (radius * radius);
                     const double f = q >= 1 ? 1.0 : 1 - 0.14 * s * (1 - q) * (1 - q);
@@ -47,7 +42,7 @@ cv::Mat RetouchMore::enlargeEyes(const cv::Mat& image, const std::vector<Face>& 
                 }
             }
             // From the result: an eye overlapping the first sees its warp.
-            const cv::Rect area(across.start, down.start, across.length, down.length);
+            const cv::Rect area(across.start, down.start, across.size(), down.size());
             const cv::Mat square = result(area).clone();
             cv::Mat warped;
             cv::remap(square, warped, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REFLECT);

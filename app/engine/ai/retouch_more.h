@@ -32,6 +32,8 @@ public:
     static void editEllipse(cv::Mat& image, const ColorEdit& edit, double cx, double cy, double rx, double ry);
     // (v - lo) / (hi - lo) limited to 0..1.
     static double ramp(double v, double lo, double hi);
+    // The pixels of [centre - radius, centre + radius] on one axis, clipped to 0..size.
+    static cv::Range spanAround(double centre, double radius, int size);
 
     // The colour stages take C (CV_32FC3, 0..255) and return a new image of it, to be blended
     // by the caller through the stage's mask; `skinTone` and `balanceBackground` also measure

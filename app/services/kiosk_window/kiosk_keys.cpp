@@ -10,8 +10,6 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "app/ui/navigator.h"
-
 namespace {
 
 constexpr Qt::KeyboardModifiers kBindingModifiers =
@@ -24,8 +22,8 @@ bool isTextField(const QWidget* widget) {
 
 }  // namespace
 
-KioskKeys::KioskKeys(std::vector<Binding> bindings, QWidget* child, QWidget* parent)
-    : QWidget(parent), bindings_(std::move(bindings)) {
+KioskKeys::KioskKeys(std::vector<Binding> bindings, QWidget* child, PageOnTop pageOnTop, QWidget* parent)
+    : QWidget(parent), bindings_(std::move(bindings)), pageOnTop_(std::move(pageOnTop)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child);
@@ -67,8 +65,6 @@ const KioskKeys::Binding* KioskKeys::_bindingFor(QObject* watched, const QKeyEve
 
 bool KioskKeys::_onTop() const {
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
-    const Navigator* navigator = Navigator::of(this);
-    if (!navigator) return true;
-    const QWidget* top = navigator->currentWidget();
-    return top == this || (top && top->isAncestorOf(this));
+    const QWidget* top = pageOnTop_ ? pageOnTop_() : nullptr;
+    return !top || top == this || top->isAncestorOf(this);
 }

@@ -17,8 +17,11 @@ class KioskKeys : public QWidget {
     Q_OBJECT
 public:
     using Binding = std::pair<QKeyCombination, std::function<void()>>;
+    // The page the window shows on top now; null when the window stacks no pages, and the
+    // keys then count as the page's whenever no dialog or menu is open.
+    using PageOnTop = std::function<const QWidget*()>;
 
-    KioskKeys(std::vector<Binding> bindings, QWidget* child, QWidget* parent = nullptr);
+    KioskKeys(std::vector<Binding> bindings, QWidget* child, PageOnTop pageOnTop, QWidget* parent = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,4 +34,5 @@ private:
     bool _onTop() const;
 
     std::vector<Binding> bindings_;
+    PageOnTop pageOnTop_;
 };

@@ -279,6 +279,7 @@ QWidget* TetherPanel::_row(const QString& label, QWidget* control) {
     text->setWordWrap(true);
     text->setFixedWidth(kLabelWidth);
     layout->addWidget(text);
+    layout->addSpacing(kLabelGap);
     layout->addWidget(control, 1);
     return row;
 }

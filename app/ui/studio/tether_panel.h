@@ -31,7 +31,9 @@ CameraStatusCard cameraStatusCard(CameraStatus status, const std::optional<QStri
 class TetherPanel : public QScrollArea {
     Q_OBJECT
 public:
-    static constexpr int kLabelWidth = 92;
+    static constexpr int kLabelWidth = 84;
+    // Between a row's label and its control, so a label that fills its column never touches it.
+    static constexpr int kLabelGap = 8;
     static constexpr int kLogHeight = 180;
 
     explicit TetherPanel(AppController& app, QWidget* parent = nullptr);

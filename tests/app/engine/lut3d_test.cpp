@@ -11,12 +11,19 @@
 
 #include "app/engine/editor_engine.h"
 #include "app/engine/lut3d.h"
+#include "app/l10n/tr.h"
 #include "app/models/adjustments.h"
 #include "image_checks.h"
 #include "lut3d_reference.h"
 #include "test_environment.h"
 
 namespace {
+
+// The messages are compared in English; the test of the Vietnamese ones sets it back.
+class EnglishMessages : public testing::Environment {
+    void SetUp() override { l10n::setVietnamese(false); }
+};
+[[maybe_unused]] const testing::Environment* const kEnglish = testing::AddGlobalTestEnvironment(new EnglishMessages);
 
 using enginetest::randomImage;
 using enginetest::sameBytes;
@@ -114,6 +121,13 @@ TEST(CubeText, RefusesWhatIsNoCompleteColourTable) {
         {"size beyond any integer", "LUT_3D_SIZE 99999999999999999999\n", size.c_str()},
     };
     for (const CubeFailure& c : cases) EXPECT_EQ(failureOf(c.text), c.message) << c.name;
+}
+
+TEST(CubeText, FailuresSpeakTheInterfacesLanguage) {
+    l10n::setVietnamese(true);
+    EXPECT_EQ(failureOf("LUT_3D_SIZE 2\n" + identityRows(2, 1)), "Tệp .cube không đầy đủ");
+    l10n::setVietnamese(false);
+    EXPECT_EQ(failureOf("LUT_3D_SIZE 2\n" + identityRows(2, 1)), "The .cube file is incomplete");
 }
 
 TEST(CubeText, DomainLineIsCheckedOnlyOnceTheSizeAndCountHold) {

@@ -10,6 +10,7 @@
 #include "app/engine/editor_engine.h"
 #include "app/engine/liquify_field.h"
 #include "app/engine/lut3d.h"
+#include "app/l10n/tr.h"
 #include "app/models/adjustments.h"
 #include "image_checks.h"
 #include "test_environment.h"
@@ -35,6 +36,8 @@ Render render(const cv::Mat& image, const Adjustments& adjustments) {
 
 class Pipeline : public testing::Test {
 protected:
+    void SetUp() override { l10n::setVietnamese(false); }
+
     std::filesystem::path folder = testsupport::makeTempDir("render");
 
     // A look file whose every entry is `entry`.

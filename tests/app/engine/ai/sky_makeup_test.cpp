@@ -104,7 +104,9 @@ TEST(Catchlight, LightensTheCentreBy85PercentAndLeavesTheRest) {
         for (int j = 0; j < 400; ++j) {
             const double nx = (j + 0.5 - (cx)) / r, ny = (i + 0.5 - (cx)) / r;
             const double x2 = (j + 0.5 - (300 - 0.012 * 320)) / r;
-            if (nx * nx + ny * ny >= 1 && x2 * x2 + ny * ny >= 1) EXPECT_EQ(changed.at<uchar>(i, j), 0) << i << "," << j;
+            if (nx * nx + ny * ny >= 1 && x2 * x2 + ny * ny >= 1) {
+                EXPECT_EQ(changed.at<uchar>(i, j), 0) << i << "," << j;
+            }
         }
 }
 

@@ -47,7 +47,7 @@ protected:
                               {QKeyCombination(Qt::ControlModifier, Qt::Key_Return), note("menu")},
                               {QKeyCombination(Qt::ControlModifier, Qt::Key_Return), note("second")},
                               {QKeyCombination(Qt::Key_F2), note("f2")}},
-                             content);
+                             content, [this] { return navigator->currentWidget(); });
         navigator = new Navigator(QStringLiteral("kiosk"), keys, &window);
         (new QVBoxLayout(&window))->addWidget(navigator);
         window.resize(480, 480);

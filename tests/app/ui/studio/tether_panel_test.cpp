@@ -208,4 +208,12 @@ TEST_F(TetherPanelTest, ThePanelAsTheOperatorFirstSeesIt) {
     EXPECT_TRUE(testsupport::matchesScreenshot(*screen, "app/ui/studio/screenshots/tether_panel.png"));
 }
 
+TEST_F(TetherPanelTest, ThePanelInVietnameseShowsEveryTextWhole) {
+    testsupport::pinScreenshotFonts();
+    l10n::setVietnamese(true);
+    showPanel(1200);
+    EXPECT_TRUE(testsupport::matchesScreenshot(*screen, "app/ui/studio/screenshots/tether_panel_vi.png"));
+    l10n::setVietnamese(false);
+}
+
 }  // namespace
