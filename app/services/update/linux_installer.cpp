@@ -1,4 +1,4 @@
-#include "app/ui/update/linux_installer.h"
+#include "app/services/update/linux_installer.h"
 
 #include <QDesktopServices>
 #include <stdexcept>

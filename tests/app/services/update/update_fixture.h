@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/services/settings/settings_store.h"
-#include "app/ui/update/app_installer.h"
-#include "app/ui/update/update_check.h"
+#include "app/services/update/app_installer.h"
+#include "app/services/update/update_check.h"
 #include "fake_maker.h"
 #include "qt_task.h"
 #include "test_environment.h"

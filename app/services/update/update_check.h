@@ -9,8 +9,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-#include "app/ui/update/app_installer.h"
-#include "app/ui/update/app_update.h"
+#include "app/services/update/app_installer.h"
+#include "app/services/update/app_update.h"
 
 class SettingsStore;
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "app/ui/update/linux_installer.h"
+#include "app/services/update/linux_installer.h"
 #include "tests/app/support/counting_client.h"
 #include "tests/app/support/log_capture.h"
 #include "update_fixture.h"

@@ -1,4 +1,4 @@
-#include "app/ui/update/app_update.h"
+#include "app/services/update/app_update.h"
 
 #include <QRegularExpression>
 

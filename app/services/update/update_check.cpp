@@ -1,4 +1,4 @@
-#include "app/ui/update/update_check.h"
+#include "app/services/update/update_check.h"
 
 #include <QCryptographicHash>
 #include <QDebug>

@@ -3,7 +3,7 @@
 #include <QUrl>
 #include <functional>
 
-#include "app/ui/update/app_installer.h"
+#include "app/services/update/app_installer.h"
 
 // Installs a Debian package through the desktop's package installer, which shows it and
 // asks for the rights it needs: the program itself runs nothing as root and does not quit.
