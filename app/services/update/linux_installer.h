@@ -17,8 +17,9 @@ public:
 
     bool canInstall() const override { return true; }
     // Opens the package; when that is refused, its folder, so the operator can open it by
-    // hand. Throws "No installer at {path}" for no file, "could not open the installer" when
-    // both are refused.
+    // hand. Throws "No installer at {path}" for no file, "Not a Debian package: {path}" for a
+    // name not ending in ".deb" (the desktop would open it with that type's handler), "could
+    // not open the installer" when both are refused.
     void install(const std::filesystem::path& path) override;
 
 private:
