@@ -40,9 +40,9 @@
 #include "app/services/quality_filter.h"
 #include "app/services/settings/appearance.h"
 #include "app/services/settings/machine_id.h"
+#include "app/services/update/update_check.h"
 #include "app/support/clock.h"
 #include "app/support/single_shot_scheduler.h"
-#include "app/ui/update/update_check.h"
 #include "channels/binary_messenger.h"
 
 class Booth;

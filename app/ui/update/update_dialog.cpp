@@ -12,13 +12,13 @@
 #include <qcoro/qcorosignal.h>
 
 #include "app/l10n/tr.h"
+#include "app/services/update/update_check.h"
 #include "app/ui/navigator.h"
 #include "app/ui/spinner.h"
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/theme/glyph_label.h"
 #include "app/ui/theme/studio_theme.h"
 #include "app/ui/theme/themed_label.h"
-#include "app/ui/update/update_check.h"
 #include "app/ui/update/update_picture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
-#include "app/ui/update/app_update.h"
+#include "app/services/update/app_update.h"
 
 class QHBoxLayout;
 class QPushButton;

@@ -18,8 +18,8 @@
 #include "app/ui/update/update_picture.h"
 #include "screenshot.h"
 #include "tests/app/support/manual_animations.h"
+#include "tests/app/services/update/update_fixture.h"
 #include "tests/app/support/print_qstring.h"
-#include "update_fixture.h"
 
 namespace {
 

@@ -15,6 +15,8 @@ struct AppUpdate {
     std::optional<QUrl> image = std::nullopt;
     // Lower-case hexadecimal SHA-256 of the package, when the feed gave a valid one.
     std::optional<QString> sha = std::nullopt;
+    // The package's length in bytes, when the feed gave a whole number.
+    std::optional<qint64> size = std::nullopt;
     bool force = false;
 
     // The notes as points: split at line breaks and at "; ", trimmed, one final "." or ";" off.

@@ -9,8 +9,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-#include "app/ui/update/app_installer.h"
-#include "app/ui/update/app_update.h"
+#include "app/services/update/app_installer.h"
+#include "app/services/update/app_update.h"
 
 class SettingsStore;
 
@@ -20,8 +20,9 @@ enum class UpdateStage { none, downloading, ready, installing, failed };
 QString stageName(UpdateStage stage);
 
 // Once per run: reads the update feed's manifest from the host of "update.host", offers the
-// what's-new note of the version that runs, and, for a newer package with a valid SHA-256,
-// downloads it into the "updates" folder, checks it and reports it ready; installing hands
+// what's-new note of the version that runs, and, for a newer package with a valid SHA-256 at
+// an HTTPS address (or plain HTTP to this computer), downloads it into the "updates" folder,
+// no longer than announced, checks it and reports it ready; installing hands
 // it to the platform's installer. `changed` follows every visible change. UI thread only.
 class UpdateCheck : public QObject {
     Q_OBJECT
@@ -33,6 +34,8 @@ public:
         std::chrono::milliseconds downloadGap{60'000};
         int autoInstalls = 3;
         qint64 manifestBytes = 1 << 20;
+        // How much of a package is read when the feed announces no size.
+        qint64 packageBytes = qint64(512) << 20;
     };
     struct Setup {
         QString currentVersion;
@@ -67,7 +70,8 @@ public:
     // -1, 0 or 1; see the feed's version rules in the source.
     static int compareVersions(const QString& a, const QString& b);
     // The file name a package of `update` is kept under: the url's last element when it is a
-    // safe name, else "Orvela-<version>.deb".
+    // safe name ending in ".deb", else "Orvela-<version>.deb". Whatever the address names, the
+    // desktop opens the file as a package, never with another file type's handler.
     static QString targetName(const AppUpdate& update);
 
     UpdateStage stage() const { return stage_; }
@@ -87,7 +91,7 @@ private:
     QCoro::Task<> _readManifest(QUrl host);
     void _offerWhatsNew(const AppUpdate& update);
     QCoro::Task<> _download();
-    QCoro::Task<> _fetch(QUrl url, std::filesystem::path part);
+    QCoro::Task<> _fetch(QUrl url, std::filesystem::path part, qint64 maxBytes);
     void _setStage(UpdateStage stage, double progress);
 
     Setup setup_;

@@ -1,4 +1,4 @@
-#include "app/ui/update/update_check.h"
+#include "app/services/update/update_check.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/models/bounded_json.h"
 #include "app/services/settings/maker_host.h"
 #include "app/services/settings/settings_store.h"
 #include "app/services/settings/trusted_roots.h"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr int kMaxName = 100;
 const QString kChecksumMismatch = QStringLiteral("The downloaded installer does not match its checksum");
+const QString kTooLarge = QStringLiteral("The update is larger than announced");
+const QString kPackageExtension = QStringLiteral(".deb");
 
 void log(const QString& line) { qInfo().noquote() << line; }
 
@@ -104,13 +107,12 @@ int UpdateCheck::compareVersions(const QString& a, const QString& b) {
 
 QString UpdateCheck::targetName(const AppUpdate& update) {
     const QString last = update.url.path().section(QLatin1Char('/'), -1);
-    if (isSafeName(last)) return last;
+    if (isSafeName(last) && last.endsWith(kPackageExtension)) return last;
     static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
     const QString prefix = QStringLiteral("Orvela-");
-    const QString extension = QStringLiteral(".deb");
     QString version = update.version;
     version.remove(unsafe);
-    return prefix + version.left(kMaxName - prefix.size() - extension.size()) + extension;
+    return prefix + version.left(kMaxName - prefix.size() - kPackageExtension.size()) + kPackageExtension;
 }
 
 QCoro::Task<> UpdateCheck::check() {
@@ -136,9 +138,8 @@ QCoro::Task<> UpdateCheck::check() {
 void UpdateCheck::_readPending() {
     const std::optional<QString> pending = store_.getString(QString::fromLatin1(pendingKey));
     if (!pending) return;
-    const QByteArray bytes = pending->toUtf8();
-    const std::optional<AppUpdate> update =
-        AppUpdate::fromJson(nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false));
+    const std::optional<nlohmann::json> value = bounded_json::decode(pending->toStdString());
+    const std::optional<AppUpdate> update = value ? AppUpdate::fromJson(*value) : std::nullopt;
     if (!update) {
         // Left in place it would be read, and refused, at every start.
         log(QStringLiteral("[update] what's new: \"update.pending\" is no update: ") + *pending);
@@ -163,19 +164,21 @@ QCoro::Task<> UpdateCheck::_readManifest(QUrl host) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(answer.body);
     if (decoder.hasError()) throw std::runtime_error("the manifest is not UTF-8");
-    const std::string utf8 = text.toStdString();
-    const nlohmann::json manifest = nlohmann::json::parse(utf8, nullptr, false);
-    if (!manifest.is_object()) throw std::runtime_error("the manifest is not a JSON object");
-    if (manifest.contains("version") && !manifest["version"].is_string())
+    const std::optional<nlohmann::json> manifest = bounded_json::decode(text.toStdString());
+    if (!manifest || !manifest->is_object()) throw std::runtime_error("the manifest is not a JSON object");
+    if (manifest->contains("version") && !(*manifest)["version"].is_string())
         throw std::runtime_error("the manifest's \"version\" is not a text");
-    const std::optional<AppUpdate> update = AppUpdate::fromManifest(manifest);
+    const std::optional<AppUpdate> update = AppUpdate::fromManifest(*manifest);
     if (!update) co_return;
     if (!whatsNew_ && compareVersions(update->version, *currentVersion_) == 0) _offerWhatsNew(*update);
     if (update->url.isEmpty() || compareVersions(update->version, *currentVersion_) <= 0) co_return;
     available_ = update;
-    const QString scheme = update->url.scheme();
-    const bool web = scheme == QLatin1String("https") || scheme == QLatin1String("http");
-    selfUpdate_ = update->sha && web && setup_.installer->canInstall();
+    // As for the maker's hosts: nothing fetched in the clear from another computer. The digest
+    // would refuse a changed package, but only after a stranger on the way had fed it in full.
+    const bool privateAddress = http::staysPrivate(update->url);
+    if (update->sha && !privateAddress)
+        log(QStringLiteral("[update] download: the package address is neither https nor http to this computer"));
+    selfUpdate_ = update->sha && privateAddress && setup_.installer->canInstall();
     emit changed();
 }
 
@@ -214,7 +217,7 @@ QCoro::Task<> UpdateCheck::_download() {
         }
         if (!found) {
             _setStage(UpdateStage::downloading, 0);
-            auto fetching = _fetch(update.url, part);
+            auto fetching = _fetch(update.url, part, update.size.value_or(setup_.limits.packageBytes));
             co_await fetching;
             auto hashing = digestOf(part);
             const QString digest = co_await hashing;
@@ -232,8 +235,9 @@ QCoro::Task<> UpdateCheck::_download() {
         _setStage(UpdateStage::ready, 1);
         if (!found || !update.force) co_return;
         // A forced update installs itself when a later run finds it ready, a few times at most.
-        const QByteArray triesText = store_.getString(QString::fromLatin1(autoTriesKey)).value_or(QStringLiteral("{}")).toUtf8();
-        const nlohmann::json tries = nlohmann::json::parse(triesText.begin(), triesText.end(), nullptr, false);
+        const std::string triesText =
+            store_.getString(QString::fromLatin1(autoTriesKey)).value_or(QStringLiteral("{}")).toStdString();
+        const nlohmann::json tries = bounded_json::decode(triesText).value_or(nlohmann::json());
         const std::string version = update.version.toStdString();
         const int tried = tries.is_object() && tries.contains(version) && tries[version].is_number()
                               ? static_cast<int>(tries[version].get<double>())
@@ -250,7 +254,7 @@ QCoro::Task<> UpdateCheck::_download() {
     co_await installing;
 }
 
-QCoro::Task<> UpdateCheck::_fetch(QUrl url, fs::path part) {
+QCoro::Task<> UpdateCheck::_fetch(QUrl url, fs::path part, qint64 maxBytes) {
     QFile file(QString::fromStdString(part.string()));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write " + part.string());
     QNetworkRequest request = maker::request(url);
@@ -261,6 +265,7 @@ QCoro::Task<> UpdateCheck::_fetch(QUrl url, fs::path part) {
     QTimer start;
     start.setSingleShot(true);
     bool late = false;
+    bool tooLarge = false;
     int status = 0;
     QString writeError;
     qint64 received = 0;
@@ -274,11 +279,21 @@ QCoro::Task<> UpdateCheck::_fetch(QUrl url, fs::path part) {
         if (!code.isValid() || (code.toInt() >= 300 && code.toInt() < 400)) return;
         start.stop();
         status = code.toInt();
-        if (status != 200) reply->abort();
+        if (status != 200) {
+            reply->abort();
+        } else if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
     });
     connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
-        if (status != 200) return;
+        if (status != 200 || tooLarge) return;
         const QByteArray piece = reply->readAll();
+        if (piece.size() > maxBytes - received) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
         if (file.write(piece) != piece.size()) {
             writeError = file.errorString();
             reply->abort();
@@ -297,6 +312,10 @@ QCoro::Task<> UpdateCheck::_fetch(QUrl url, fs::path part) {
     if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
     reply->disconnect();
     if (!writeError.isEmpty()) throw std::runtime_error(writeError.toStdString());
+    if (tooLarge) {
+        file.remove();
+        throw std::runtime_error(kTooLarge.toStdString());
+    }
     if (late) throw std::runtime_error("no answer within the time limit");
     if (status != 200 && status != 0) throw std::runtime_error("HTTP " + std::to_string(status));
     if (reply->error() == QNetworkReply::OperationCanceledError) throw std::runtime_error("the download stalled");

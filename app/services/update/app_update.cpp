@@ -1,6 +1,8 @@
-#include "app/ui/update/app_update.h"
+#include "app/services/update/app_update.h"
 
 #include <QRegularExpression>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -19,6 +21,19 @@ std::optional<QString> validSha(QString sha) {
     static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
     if (!hex.match(sha).hasMatch()) return std::nullopt;
     return sha;
+}
+
+std::optional<qint64> validSize(const nlohmann::json& object) {
+    const auto at = object.find("size");
+    if (at == object.end() || !at->is_number_integer()) return std::nullopt;
+    if (at->is_number_unsigned()) {
+        const auto bytes = at->get<std::uint64_t>();
+        if (bytes > std::uint64_t(std::numeric_limits<qint64>::max())) return std::nullopt;
+        return qint64(bytes);
+    }
+    const auto bytes = at->get<std::int64_t>();
+    if (bytes < 0) return std::nullopt;
+    return qint64(bytes);
 }
 
 }  // namespace
@@ -66,6 +81,7 @@ std::optional<AppUpdate> AppUpdate::fromManifest(const nlohmann::json& manifest)
     if (platform != manifest.end() && platform->is_object()) {
         update.url = QUrl(text(*platform, "url"));
         update.sha = validSha(text(*platform, "sha256"));
+        update.size = validSize(*platform);
     }
     const auto force = manifest.find("force");
     update.force = force != manifest.end() && force->is_boolean() && force->get<bool>();

@@ -1,4 +1,4 @@
-#include "app/ui/update/linux_installer.h"
+#include "app/services/update/linux_installer.h"
 
 #include <QDesktopServices>
 #include <stdexcept>
@@ -12,6 +12,7 @@ LinuxInstaller::LinuxInstaller(Opener opener)
 void LinuxInstaller::install(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) throw std::runtime_error("No installer at " + path.string());
+    if (path.extension() != ".deb") throw std::runtime_error("Not a Debian package: " + path.string());
     const auto local = [](const std::filesystem::path& file) { return QUrl::fromLocalFile(QString::fromStdString(file.string())); };
     if (opener_(local(path))) return;
     if (opener_(local(path.parent_path()))) return;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/services/settings/settings_store.h"
-#include "app/ui/update/app_installer.h"
-#include "app/ui/update/update_check.h"
+#include "app/services/update/app_installer.h"
+#include "app/services/update/update_check.h"
 #include "fake_maker.h"
 #include "qt_task.h"
 #include "test_environment.h"
@@ -42,11 +42,13 @@ protected:
         SettingsStore::instance().setString(UpdateCheck::hostKey, QString::fromStdString(maker.origin()));
     }
 
-    std::unique_ptr<UpdateCheck> makeCheck(QString currentVersion = QStringLiteral("0.1.0")) {
+    // By default over the recording installer.
+    std::unique_ptr<UpdateCheck> makeCheck(QString currentVersion = QStringLiteral("0.1.0"),
+                                           std::unique_ptr<AppInstaller> platform = nullptr) {
         UpdateCheck::Setup setup;
         setup.currentVersion = std::move(currentVersion);
         setup.updatesFolder = folder;
-        setup.installer = std::make_unique<FakeInstaller>(installer);
+        setup.installer = platform ? std::move(platform) : std::make_unique<FakeInstaller>(installer);
         setup.limits = limits;
         setup.client = client;
         return std::make_unique<UpdateCheck>(std::move(setup));

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "app/ui/update/linux_installer.h"
+#include "app/services/update/linux_installer.h"
 #include "tests/app/support/counting_client.h"
 #include "tests/app/support/log_capture.h"
 #include "update_fixture.h"
@@ -52,7 +52,9 @@ TEST(AppUpdateTest, ReadsTheManifestsLinuxPackage) {
         QString url;
         std::optional<QString> sha;
         bool force;
+        std::optional<qint64> size = std::nullopt;
     };
+    const auto sized = [](Json size) { return Json{{"version", "2"}, {"linux", {{"url", "https://h/o.deb"}, {"size", size}}}}; };
     const std::vector<Case> cases{
         {"upper case with blanks",
          {{"version", "2"}, {"linux", {{"url", "https://h/o.deb"}, {"sha256", "  " + std::string(64, 'A') + " "}}}},
@@ -67,6 +69,12 @@ TEST(AppUpdateTest, ReadsTheManifestsLinuxPackage) {
          std::nullopt, true},
         {"force as text", {{"version", "2"}, {"force", "true"}, {"linux", {{"url", "https://h/o.deb"}}}},
          "https://h/o.deb", std::nullopt, false},
+        {"size in bytes", sized(734003200), "https://h/o.deb", std::nullopt, false, 734003200},
+        {"size 0", sized(0), "https://h/o.deb", std::nullopt, false, 0},
+        {"size negative", sized(-1), "https://h/o.deb", std::nullopt, false},
+        {"size with a fraction", sized(1.5), "https://h/o.deb", std::nullopt, false},
+        {"size as text", sized("100"), "https://h/o.deb", std::nullopt, false},
+        {"size beyond 64 bits signed", sized(std::uint64_t(1) << 63), "https://h/o.deb", std::nullopt, false},
     };
     for (const Case& c : cases) {
         const std::optional<AppUpdate> update = AppUpdate::fromManifest(c.manifest);
@@ -74,6 +82,7 @@ TEST(AppUpdateTest, ReadsTheManifestsLinuxPackage) {
         EXPECT_EQ(update->url.toString(), c.url) << c.name;
         EXPECT_EQ(update->sha, c.sha) << c.name;
         EXPECT_EQ(update->force, c.force) << c.name;
+        EXPECT_EQ(update->size, c.size) << c.name;
     }
 }
 
@@ -111,8 +120,12 @@ TEST(TargetNameTest, KeepsOnlySafeNamesInTheFolder) {
         {"https://h/pkg/..", "0.2.0", "Orvela-0.2.0.deb"},
         {"https://h/pkg/.hidden.deb", "0.2.0", "Orvela-0.2.0.deb"},
         {"https://h/pkg/a%20b.deb", "0.2.0", "Orvela-0.2.0.deb"},
-        {"https://h/" + longName, "0.2.0", "Orvela-0.2.0.deb"},
-        {"https://h/" + longName.left(100), "0.2.0", longName.left(100)},
+        {"https://h/" + longName.left(97) + ".deb", "0.2.0", "Orvela-0.2.0.deb"},
+        {"https://h/" + longName.left(96) + ".deb", "0.2.0", longName.left(96) + ".deb"},
+        {"https://h/pkg/x.desktop", "0.2.0", "Orvela-0.2.0.deb"},
+        {"https://h/pkg/orvela.deb.sh", "0.2.0", "Orvela-0.2.0.deb"},
+        {"https://h/pkg/orvela_0.2.0_amd64", "0.2.0", "Orvela-0.2.0.deb"},
+        {"https://h/pkg/ORVELA.DEB", "0.2.0", "Orvela-0.2.0.deb"},
         {"https://h/", "../../etc/x y", "Orvela-....etcxy.deb"},
         {"https://h/", QString(200, '9'), "Orvela-" + QString(89, '9') + ".deb"},
     };
@@ -181,6 +194,8 @@ TEST_F(UpdateTest, ManifestsThatOfferNothing) {
         {"no url", {.body = Json{{"version", "0.2.0"}, {"linux", Json::object()}}.dump()}},
         {"version a number", {.body = Json{{"version", 2}, {"linux", {{"url", "https://h/o.deb"}}}}.dump()}},
         {"not newer", {.body = Json{{"version", "0.1"}, {"linux", {{"url", "https://h/o.deb"}}}}.dump()}},
+        {"nested past the limit",
+         {.body = newer.substr(0, newer.size() - 1) + ",\"more\":" + std::string(100, '[') + std::string(100, ']') + "}"}},
     };
     for (const Case& c : cases) {
         maker.setManifest(c.answer);
@@ -188,6 +203,7 @@ TEST_F(UpdateTest, ManifestsThatOfferNothing) {
         run(*check);
         EXPECT_FALSE(check->available()) << c.name;
         EXPECT_EQ(check->stage(), UpdateStage::none) << c.name;
+        EXPECT_FALSE(fs::exists(folder)) << c.name;
     }
 }
 
@@ -201,34 +217,58 @@ TEST_F(UpdateTest, ADigestThatIsNotValidOffersAManualDownloadOnly) {
     EXPECT_TRUE(maker.requests(packagePath).empty());
 }
 
-TEST_F(UpdateTest, AnAddressThatIsNotTheWebOffersAManualDownloadOnly) {
-    setManifest({{"version", "0.2.0"}, {"linux", {{"url", "file:///etc/passwd"}, {"sha256", std::string(64, 'a')}}}});
-    auto check = makeCheck();
-    run(*check);
-    ASSERT_TRUE(check->available());
-    EXPECT_FALSE(check->selfUpdate());
-    EXPECT_EQ(check->stage(), UpdateStage::none);
+TEST_F(UpdateTest, APackageAddressInTheClearOrOffTheWebOffersAManualDownloadOnly) {
+    testsupport::CountingClient counting;
+    client = &counting;
+    for (const char* url : {"http://updates.example/pkg/orvela_0.2.0_amd64.deb", "http://10.0.0.1/o.deb",
+                            "file:///etc/passwd", "ftp://127.0.0.1/o.deb"}) {
+        counting.requests = 0;
+        setManifest({{"version", "0.2.0"}, {"linux", {{"url", url}, {"sha256", std::string(64, 'a')}}}});
+        testsupport::LogCapture log;
+        auto check = makeCheck();
+        run(*check);
+        ASSERT_TRUE(check->available()) << url;
+        EXPECT_FALSE(check->selfUpdate()) << url;
+        EXPECT_EQ(check->stage(), UpdateStage::none) << url;
+        EXPECT_EQ(counting.requests, 1) << url << ": the manifest only";
+        EXPECT_TRUE(log.contains("[update] download: the package address is neither https nor http to this computer"))
+            << url;
+        EXPECT_FALSE(fs::exists(folder)) << url;
+    }
+    EXPECT_TRUE(installer->installs.empty());
 }
 
 TEST_F(UpdateTest, DownloadFailuresLeaveNoPackage) {
+    constexpr std::size_t length = 20 * 1024;
+    const char* tooLarge = "[update] download: The update is larger than announced";
     struct Case {
         const char* name;
         fakemaker::Answer answer;
-        bool wrongDigest;
         const char* log;
+        bool wrongDigest = false;
+        // The manifest's "size"; none: the check's limit for packages of no announced size.
+        std::optional<std::size_t> announced = length;
+        bool partRemoved = false;
     };
     const std::vector<Case> cases{
-        {"wrong digest", {}, true, "[update] download: The downloaded installer does not match its checksum"},
-        {"404", {.status = 404}, false, "[update] download: HTTP 404"},
-        {"late start", {.beforeHeaders = 2s}, false, "[update] download: no answer within the time limit"},
-        {"gap", {.gap = 2s, .piece = 10 * 1024}, false, "[update] download: the download stalled"},
-        {"cut", {.cutAfter = 1000}, false, "[update] download: "},
+        {"wrong digest", {}, "[update] download: The downloaded installer does not match its checksum", true, length,
+         true},
+        {"404", {.status = 404}, "[update] download: HTTP 404"},
+        {"late start", {.beforeHeaders = 2s}, "[update] download: no answer within the time limit"},
+        {"gap", {.gap = 2s, .piece = 10 * 1024}, "[update] download: the download stalled"},
+        {"cut", {.cutAfter = 1000}, "[update] download: "},
+        {"longer than its size, by its length", {}, tooLarge, false, length - 1, true},
+        {"longer than its size, chunked", {.withLength = false, .piece = 1024}, tooLarge, false, length - 1, true},
+        {"no size, past the limit by its length", {}, tooLarge, false, std::nullopt, true},
+        {"no size, past the limit, chunked", {.withLength = false, .piece = 1024}, tooLarge, false, std::nullopt, true},
     };
+    limits.packageBytes = length - 1;
     for (const Case& c : cases) {
         fs::remove_all(folder);
-        const std::string bytes = offer(20 * 1024, c.answer);
-        if (c.wrongDigest)
-            setManifest({{"version", "0.2.0"}, {"linux", {{"url", maker.origin() + packagePath}, {"sha256", sha256(bytes + "x")}}}});
+        const std::string bytes = offer(length, c.answer);
+        Json platform{{"url", maker.origin() + packagePath}, {"sha256", sha256(c.wrongDigest ? bytes + "x" : bytes)}};
+        if (c.announced) platform["size"] = *c.announced;
+        setManifest({{"version", "0.2.0"}, {"linux", platform}});
         testsupport::LogCapture log;
         auto check = makeCheck();
         run(*check);
@@ -236,10 +276,43 @@ TEST_F(UpdateTest, DownloadFailuresLeaveNoPackage) {
         EXPECT_TRUE(log.contains(c.log)) << c.name << ": " << log.lines().join("\n").toStdString();
         EXPECT_FALSE(fs::exists(target())) << c.name;
         EXPECT_FALSE(check->installerPath()) << c.name;
-        if (c.wrongDigest) {
-            EXPECT_FALSE(fs::exists(target().string() + ".part")) << c.name;
+        if (c.partRemoved) {
+            EXPECT_TRUE(fs::is_empty(folder)) << c.name;
         }
+        testsupport::waitForTask(check->install());
+        EXPECT_TRUE(installer->installs.empty()) << c.name;
     }
+}
+
+TEST_F(UpdateTest, APackageOfItsAnnouncedSizeIsReadyBeyondTheDefaultLimit) {
+    limits.packageBytes = 1024;
+    const std::string bytes = offer(20 * 1024, {.withLength = false, .piece = 1024});
+    setManifest({{"version", "0.2.0"},
+                 {"linux", {{"url", maker.origin() + packagePath}, {"sha256", sha256(bytes)}, {"size", bytes.size()}}}});
+    auto check = makeCheck();
+    run(*check);
+    EXPECT_EQ(check->stage(), UpdateStage::ready);
+    EXPECT_EQ(readAll(target()), bytes);
+}
+
+TEST_F(UpdateTest, APackageIsKeptAndOpenedAsADebWhateverItsAddressNames) {
+    const std::string bytes = offer();
+    maker.setFile("/pkg/x.desktop", {.body = bytes});
+    setManifest({{"version", "0.2.0"}, {"linux", {{"url", maker.origin() + "/pkg/x.desktop"}, {"sha256", sha256(bytes)}}}});
+    std::vector<QUrl> opened;
+    auto check = makeCheck("0.1.0", std::make_unique<LinuxInstaller>([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    }));
+    run(*check);
+    ASSERT_EQ(check->stage(), UpdateStage::ready);
+    const fs::path kept = folder / "Orvela-0.2.0.deb";
+    EXPECT_EQ(check->installerPath(), kept);
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+    EXPECT_EQ(files, std::vector<fs::path>{kept});
+    testsupport::waitForTask(check->install());
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(kept.string()))});
 }
 
 TEST_F(UpdateTest, AVerifiedPackageIsReadyWithoutARequestAndStaleFilesGo) {
@@ -337,9 +410,28 @@ TEST(LinuxInstallerTest, OpensThePackageElseItsFolder) {
             EXPECT_NO_THROW(installer.install(package)) << c.name;
         EXPECT_EQ(opened, c.opened) << c.name;
     }
-    LinuxInstaller never([](const QUrl&) { return true; });
-    EXPECT_THROW(never.install(folder / "missing.deb"), std::runtime_error);
-    EXPECT_THROW(never.install(folder), std::runtime_error) << "a folder is no package";
+    std::vector<QUrl> opened;
+    LinuxInstaller recording([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    write(folder / "x.desktop", "[Desktop Entry]\nExec=sh\n");
+    write(folder / "orvela.DEB", "deb");
+    const std::vector<std::pair<fs::path, std::string>> refused{
+        {folder / "missing.deb", "No installer at "},
+        {folder, "No installer at "},
+        {folder / "x.desktop", "Not a Debian package: "},
+        {folder / "orvela.DEB", "Not a Debian package: "},
+    };
+    for (const auto& [path, message] : refused) {
+        try {
+            recording.install(path);
+            ADD_FAILURE() << path << " was handed over";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), message + path.string());
+        }
+    }
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(UpdateTest, WhatsNewRules) {
