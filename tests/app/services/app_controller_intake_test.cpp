@@ -178,7 +178,7 @@ TEST_F(ControllerTest, AFolderWhoseNameIsNotUtf8IsRefusedAndShotsGoOnIntoThePrev
     shoot("DSCF0001.JPG");
     ASSERT_TRUE(awaitPhotos(1));
     EXPECT_EQ(library().photos().front()->path(), folder / "DSCF0001.JPG");
-    EXPECT_EQ(testsupport::namesIn(refused), QStringList{});
+    EXPECT_TRUE(fs::is_empty(refused));
 }
 
 // Sample shots go to a folder on another file system, as the system's temporary folder can be.
