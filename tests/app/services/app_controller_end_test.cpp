@@ -39,7 +39,11 @@ TEST_F(ControllerEndTest, ACaptureCardLiveViewStillStartingEndsWithTheController
     };
     const Stage stages[] = {
         {"listing the cards", [] {}, [] {}},
-        {"waiting for the card's first picture", [&] { card->awaitReaderWaiting(); },
+        {"waiting for the card's first picture",
+         [&] {
+             ASSERT_TRUE(eventually([&] { return card->opens() > 0; }));
+             card->awaitReaderWaiting();
+         },
          [&] {
              card->deliver(cv::Mat(kPictureHeight, kPictureWidth, CV_8UC3, cv::Scalar(20, 40, 60)));
              card->awaitReaderWaiting();

@@ -146,12 +146,14 @@ TEST_F(IntakeFailureTest, AShotWhoseStepFailsIsListedOrLoggedAndTheNextGoesOn) {
             arrive("DSCF0001.JPG");
             ASSERT_TRUE(eventually([&] { return library().photos().size() == 1; }));
         }
-        if (!row.logged.isEmpty()) EXPECT_TRUE(eventually([&] { return logHas(row.logged, mark); }));
+        if (!row.logged.isEmpty()) {
+            EXPECT_TRUE(eventually([&] { return logHas(row.logged, mark); }));
+        }
         EXPECT_EQ(listedNames(), std::vector<std::string>{row.listedAs});
         EXPECT_TRUE(fs::exists(folder / row.listedAs)) << "the shot stays where it is";
         EXPECT_FALSE(library().photos().front()->issues()) << "judged without an engine";
         // The intake goes on with the next shot.
-        tether().update({.naming = TetherNaming::original, .nextEffect = TetherNextEffect::none});
+        tether().update({.nextEffect = TetherNextEffect::none, .naming = TetherNaming::original});
         arrive("DSCF0002.JPG");
         ASSERT_TRUE(eventually([&] { return library().photos().size() == 2; }));
         EXPECT_EQ(listedNames().front(), "DSCF0002.JPG");
