@@ -6,6 +6,7 @@
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
 #include "app/services/camera/photo_video.h"
+#include "app/support/fitted_name.h"
 
 namespace fs = std::filesystem;
 
@@ -66,11 +67,16 @@ QCoro::Task<> deliverCopies(AppController& app, KioskDelivery& delivery) {
 }  // namespace
 
 fs::path photoVideoPath(const fs::path& folder, const QString& code) {
-    const std::string name = l10n::tr("Photo video {code}", {{"code", code}}).toStdString();
-    fs::path path = folder / (name + ".mp4");
+    const QString extension = QStringLiteral(".mp4");
+    // A long order code gives way to the extension and the counter.
+    const std::string name =
+        fitted_name::fit(l10n::tr("Photo video {code}", {{"code", code}}),
+                         fitted_name::utf8Size(extension) + fitted_name::kNumberRoom)
+            .toStdString();
+    fs::path path = folder / (name + extension.toStdString());
     std::error_code unknown;
     for (int counter = 2; fs::exists(path, unknown); ++counter)
-        path = folder / (name + "-" + std::to_string(counter) + ".mp4");
+        path = folder / (name + "-" + std::to_string(counter) + extension.toStdString());
     return path;
 }
 

@@ -29,7 +29,8 @@ struct KioskDelivery {
 // is removed. Failures are told in the camera log; nothing is thrown.
 QCoro::Task<> deliver(AppController& app, KioskDelivery delivery);
 
-// "Photo video {code}.mp4" in `folder`, or with "-2", "-3", … before ".mp4" when taken.
+// "Photo video {code}.mp4" in `folder`, or with "-2", "-3", … before ".mp4" when taken; the
+// name cut to fit a file name.
 std::filesystem::path photoVideoPath(const std::filesystem::path& folder, const QString& code);
 
 // The shot's exported copy, when it exists and was rendered from the shot's edit of now.

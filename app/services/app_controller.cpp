@@ -1,14 +1,18 @@
 // The controller's services and its start.
 #include "app/services/app_controller.h"
 
+#include <QByteArrayView>
 #include <QDebug>
 #include <QFuture>
 #include <QStandardPaths>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 #include <qcoro/qcorofuture.h>
 #include <system_error>
 #include <utility>
 
+#include "app/l10n/tr.h"
 #include "app/services/booth/booth.h"
 #include "app/services/booth/booth_screen.h"
 #include "app/services/settings/settings_store.h"
@@ -22,7 +26,16 @@ namespace {
 const QString kWorkingFolderKey = QStringLiteral("workingFolder");
 const QString kWifiEnabledKey = QStringLiteral("wifiTether.enabled");
 
-QString textOf(const fs::path& path) { return QString::fromStdString(path.string()); }
+// The folder as the camera's channels carry it, UTF-8 text: none for a name that is not,
+// whose text would name another folder (and the paths of its shots would come back altered).
+std::optional<QString> tetherText(const fs::path& folder) {
+    const std::string& bytes = folder.native();
+    const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
+    if (!view.isValidUtf8()) return std::nullopt;
+    return QString::fromUtf8(view);
+}
+
+QString untetherableText() { return l10n::tr("This folder's name cannot be used for tethered shots"); }
 
 // The start's refresh runs unwatched: a failure other than the server's is logged.
 QCoro::Task<> refreshAccount(KioskAccount& account) {
@@ -133,16 +146,16 @@ QCoro::Task<> AppController::init() {
     QObject::connect(&tetherSettings_, &TetherSettings::changed, &camera_,
                      [this] { camera_.setHdmiInput(tetherSettings_.hdmiInput()); });
 
-    // 4.
+    // 4. Awaited: step 6 decides on the sign-in it reads back.
     auto accountLoaded = account().load();
     co_await accountLoaded;
-    // 5.
+    // 5. Before shots can come: the counts of the orders still open go on from where they stood.
     auto uploadsLoaded = uploads().load();
     co_await uploadsLoaded;
     // 6. Not awaited: the saved account shows until the server's replaces it.
     if (account_->signedIn()) refreshAccount(*account_);
 
-    // 7.
+    // 7. Before any shot comes: a booth strip may be printed as soon as one is composed.
     auto printLoaded = print_.load();
     co_await printLoaded;
 
@@ -154,7 +167,7 @@ QCoro::Task<> AppController::init() {
                            force);
     });
 
-    // 9.
+    // 9. The folder of the last run, so the studio goes on where it left off.
     const std::optional<QString> stored = SettingsStore::instance().getString(kWorkingFolderKey);
     const fs::path wanted = stored ? fs::path(stored->toStdString()) : defaultFolder();
 
@@ -174,22 +187,24 @@ QCoro::Task<> AppController::init() {
         folder = co_await opened;
     }
 
-    // 11.
+    // 11. Only now that a folder is open: every shot from here on has a library to enter.
     QObject::connect(&camera_, &CameraService::shots, &camera_, [this](const QString& path) { _onShot(path); });
     QObject::connect(&wifiTether_, &WifiTether::shots, &wifiTether_, [this](const QString& path) { _onShot(path); });
 
-    // 12.
-    auto started = camera_.start(textOf(folder));
+    // 12. Without a folder it can be given, the camera saves where the plug-in would.
+    const std::optional<QString> destination = tetherText(folder);
+    if (!destination) camera_.note(untetherableText());
+    auto started = camera_.start(destination.value_or(QString()));
     co_await started;
 
-    // 13.
+    // 13. After the camera: the booth's current session is the open folder's, known by now.
     auto boothLoaded = booth().load();
     co_await boothLoaded;
 
     // 14. It reports its own failure to start.
     boothScreen().load();
 
-    // 15.
+    // 15. Last, so its shots find the camera service and the booth ready like the camera's.
     if (SettingsStore::instance().getBool(kWifiEnabledKey) == true) _startWifi();
 }
 
@@ -206,15 +221,22 @@ QCoro::Task<> AppController::setWifiTether(bool on) {
 void AppController::_startWifi() {
     wifiTether_.start([this]() -> std::optional<QString> {
         const std::optional<fs::path> open = library_.folder();
-        return textOf(open.value_or(defaultFolder()));
+        return tetherText(open.value_or(defaultFolder()));
     });
 }
 
 QCoro::Task<> AppController::openFolder(fs::path path) {
+    // Refused before anything changes: opened, it would show while the shots went on into
+    // the previous folder, unlisted, and the setting could not name it either.
+    const std::optional<QString> text = tetherText(path);
+    if (!text) {
+        camera_.note(untetherableText());
+        throw std::runtime_error(untetherableText().toStdString());
+    }
     auto opened = _openRoot(path);
     co_await opened;
-    SettingsStore::instance().setString(kWorkingFolderKey, textOf(path));
-    auto destination = camera_.setDestination(textOf(path));
+    SettingsStore::instance().setString(kWorkingFolderKey, *text);
+    auto destination = camera_.setDestination(*text);
     co_await destination;
 }
 

@@ -116,7 +116,9 @@ public:
     // the file system refuses it) and starts the camera into it. Called once, at start.
     QCoro::Task<> init();
     // Makes `path` the working folder, remembered for the next start, and the camera's
-    // destination. A folder that cannot be opened changes neither.
+    // destination. A folder that cannot be opened changes neither; nor does one whose name is
+    // not UTF-8, which the camera's channel cannot carry: that one fails at once with "This
+    // folder's name cannot be used for tethered shots", also written to the camera log.
     QCoro::Task<> openFolder(std::filesystem::path path);
     // "Pictures/Orvela" in the home folder, or "Pictures/Caprivo" when only that exists.
     static std::filesystem::path defaultFolder();

@@ -9,6 +9,7 @@
 #include "app/services/app_controller.h"
 #include "app/services/booth/booth.h"
 #include "app/services/looks/user_item_ids.h"
+#include "app/support/fitted_name.h"
 #include "platform/file_moves.h"
 
 namespace fs = std::filesystem;
@@ -71,16 +72,22 @@ QCoro::Task<> AppController::_takeInArrivals() {
         co_await settled;
         const fs::path path = std::move(arrivals_.front());
         arrivals_.pop_front();
+        std::optional<QString> failure;
         try {
             // Shots are framed, judged and queued in the order they came, too.
             if (PhotoPtr photo = _takeIn(path)) {
                 auto finishing = _finishShot(std::move(photo));
                 co_await finishing;
-                if (alive.expired()) co_return;
             }
-        } catch (const std::exception&) {
-            // The shot stays where its intake left it; the next ones go on.
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
         }
+        if (alive.expired()) co_return;
+        // The shot stays where its intake left it, listed when it got that far; the next
+        // ones go on.
+        if (failure)
+            camera_.note(l10n::tr("Could not add {name}: {error}",
+                                  {{"name", QString::fromStdString(path.filename().string())}, {"error", *failure}}));
     }
     takingIn_ = false;
 }
@@ -135,10 +142,11 @@ QCoro::Task<> AppController::_finishShot(PhotoPtr photo) {
 
 fs::path AppController::_rename(const fs::path& path) {
     const QString base = QString::fromStdString(path.stem().string());
-    const QString name = tetherSettings_.nameFor(base);
+    const std::string extension = path.extension().string();
+    const QString name = tetherSettings_.nameFor(base, qsizetype(extension.size()) + fitted_name::kNumberRoom);
     if (name == base) return path;
     std::string renamed;
-    const std::string wanted = name.toStdString() + path.extension().string();
+    const std::string wanted = name.toStdString() + extension;
     if (const int error = platform::MoveToFreeName(path.string(), path.parent_path().string(), wanted, renamed)) {
         camera_.note(l10n::tr("Could not rename {name}: {error}",
                               {{"name", QString::fromStdString(path.filename().string())},

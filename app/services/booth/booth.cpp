@@ -4,12 +4,14 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "app/l10n/tr.h"
 #include "app/mobile/photo_drive/drive_uploader.h"
 #include "app/services/app_controller.h"
 #include "app/services/settings/settings_store.h"
+#include "app/support/fitted_name.h"
 #include "app/support/folder_member.h"
 
 namespace fs = std::filesystem;
@@ -261,7 +263,12 @@ void Booth::shotArrived(const fs::path& path) {
 QString Booth::sessionName(const QDateTime& time, const QString& label) {
     const QString stamp = time.toString(QStringLiteral("yyyy-MM-dd HH.mm"));
     const QString cleaned = safeName(label);
-    return cleaned.isEmpty() ? stamp : stamp + QStringLiteral(" \u2013 ") + cleaned;
+    if (cleaned.isEmpty()) return stamp;
+    // Sixty code points of emoji are four times as many bytes: the label gives way, and
+    // leaves room for the number that tells a same-named session apart.
+    QString name = fitted_name::fit(stamp + QStringLiteral(" \u2013 ") + cleaned, fitted_name::kNumberRoom);
+    while (name.back().isSpace()) name.chop(1);
+    return name;
 }
 
 QString Booth::safeName(const QString& text) {
@@ -290,7 +297,8 @@ QString Booth::safeName(const QString& text) {
     // 5. Counted in code points: a surrogate pair is one.
     const QList<uint> points = cleaned.toUcs4();
     if (points.size() > kLongestLabel) {
-        cleaned = QString::fromUcs4(points.constData(), kLongestLabel);
+        const std::u32string kept(points.begin(), points.begin() + kLongestLabel);
+        cleaned = QString::fromUcs4(kept.data(), qsizetype(kept.size()));
         while (!cleaned.isEmpty() && cleaned.back().isSpace()) cleaned.chop(1);
     }
     return cleaned;

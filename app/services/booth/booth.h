@@ -74,7 +74,8 @@ public:
     // A new shot in the library: counted when it lies in the current session's folder.
     void shotArrived(const std::filesystem::path& path);
 
-    // "YYYY-MM-DD HH.mm", and " – " and the cleaned label when that is not empty.
+    // "YYYY-MM-DD HH.mm", and " – " and the cleaned label when that is not empty, the label
+    // cut so that the name and a " (N)" of uniqueName fit a file name.
     static QString sessionName(const QDateTime& time, const QString& label);
     // The label without what a folder name cannot hold, at most 60 code points.
     static QString safeName(const QString& text);

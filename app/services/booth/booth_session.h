@@ -15,9 +15,9 @@ struct BoothSession {
     std::optional<QString> orderId;
     QDateTime started;
     std::filesystem::path folder;
-    std::optional<QString> driveFolderId;
-    std::optional<QString> shareLink;
-    std::optional<QDateTime> finished;
+    std::optional<QString> driveFolderId = std::nullopt;
+    std::optional<QString> shareLink = std::nullopt;
+    std::optional<QDateTime> finished = std::nullopt;
     int shots = 0;
 
     nlohmann::ordered_json toJson() const;

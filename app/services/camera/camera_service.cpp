@@ -129,13 +129,14 @@ QCoro::Task<std::optional<QString>> CameraService::capture() {
 
 QCoro::Task<std::optional<QString>> CameraService::startLiveView(bool usb) {
     if (liveViewOn_) co_return std::nullopt;
+    const std::weak_ptr<const bool> alive = alive_;
     const std::uint64_t generation = ++liveViewGeneration_;
     // A start still waiting for its card's first picture is stale now: it ends at once.
     completeFirstFrame(false);
     if (!usb) {
         auto hdmi = startHdmi(generation);
         const HdmiStart outcome = co_await hdmi;
-        if (outcome != HdmiStart::useUsb) co_return std::nullopt;
+        if (alive.expired() || outcome != HdmiStart::useUsb) co_return std::nullopt;
     }
     std::optional<QString> error;
     try {
@@ -147,8 +148,9 @@ QCoro::Task<std::optional<QString>> CameraService::startLiveView(bool usb) {
     } catch (const MissingPluginException&) {
         error = l10n::tr(QStringLiteral("Live view is not supported on Linux"));
     }
-    // A stop since has switched the camera's live view off again, or a later start owns it.
-    if (generation != liveViewGeneration_) co_return std::nullopt;
+    // The service is gone, a stop since has switched the camera's live view off again, or a
+    // later start owns it.
+    if (alive.expired() || generation != liveViewGeneration_) co_return std::nullopt;
     if (error) {
         note(QStringLiteral("Live view: ") + *error);
     } else {
@@ -165,9 +167,11 @@ QCoro::Task<CameraService::HdmiStart> CameraService::startHdmi(std::uint64_t gen
         setHdmiProblem(std::nullopt);
         co_return HdmiStart::useUsb;
     }
+    // The plug-in answers from the UI loop, which may run on after the service is gone.
+    const std::weak_ptr<const bool> alive = alive_;
     auto listing = videoInputs();
     const std::vector<VideoInput> inputs = co_await listing;
-    if (generation != liveViewGeneration_) co_return HdmiStart::superseded;
+    if (alive.expired() || generation != liveViewGeneration_) co_return HdmiStart::superseded;
     const std::optional<VideoInput> input = pickHdmiInput(inputs, hdmiInput_);
     if (!input) {
         setHdmiProblem(std::nullopt);
@@ -188,7 +192,7 @@ QCoro::Task<CameraService::HdmiStart> CameraService::startHdmi(std::uint64_t gen
         error = l10n::tr(QStringLiteral("HDMI live view is not supported on Linux"));
     }
     // A stop meanwhile has ended the wait and stopped the card; a later start uses the card.
-    if (generation != liveViewGeneration_) co_return HdmiStart::superseded;
+    if (alive.expired() || generation != liveViewGeneration_) co_return HdmiStart::superseded;
 
     HdmiProblem problem;
     if (!error) {
@@ -206,7 +210,7 @@ QCoro::Task<CameraService::HdmiStart> CameraService::startHdmi(std::uint64_t gen
         }
         auto stopping = stopHdmi();
         co_await stopping;
-        if (generation != liveViewGeneration_) co_return HdmiStart::superseded;
+        if (alive.expired() || generation != liveViewGeneration_) co_return HdmiStart::superseded;
         note(QStringLiteral("HDMI live view: no picture from ") + input->name +
              QStringLiteral(" (is the camera on, with HDMI output?). Using USB."));
         problem = {input->name, true, QStringLiteral("no picture")};

@@ -113,6 +113,9 @@ private:
     QCoro::Task<> stopHdmi();
     void setHdmiProblem(std::optional<HdmiProblem> problem);
 
+    // Expires with the service: a start resumed by the plug-in's answer after the service
+    // ended drops the answer.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     MethodChannelClient methods_;
     EventChannelClient events_;
     std::unique_ptr<SingleShotScheduler> firstFrameTimer_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/support/fitted_name.h"
 #include "platform/file_names.h"
 
 namespace {
@@ -87,16 +88,20 @@ void TetherSettings::setHdmiInput(const QString& choice) {
     _save();
 }
 
-QString TetherSettings::nameFor(const QString& cameraName) {
+QString TetherSettings::nameFor(const QString& cameraName, qsizetype appendedBytes) {
+    // The custom name gives way, never the camera's name or the number after it.
+    const auto named = [&](const QString& after) {
+        return fitted_name::fit(fileNameBase(), fitted_name::utf8Size(after) + appendedBytes) + after;
+    };
     switch (naming_) {
     case TetherNaming::original: return cameraName;
-    case TetherNaming::customAndFile: return fileNameBase() + QStringLiteral(" - ") + cameraName;
+    case TetherNaming::customAndFile: return named(QStringLiteral(" - ") + cameraName);
     case TetherNaming::customSequence: {
         const qint64 number = sequence_++;
         // Only the counter changed: one write of the settings, not one per tether key, on
         // every shot.
         if (store_) store_->setInt(kSequenceKey, sequence_);
-        return fileNameBase() + QLatin1Char('_') + QString::number(number).rightJustified(4, QLatin1Char('0'));
+        return named(QLatin1Char('_') + QString::number(number).rightJustified(4, QLatin1Char('0')));
     }
     }
     return cameraName;

@@ -52,9 +52,11 @@ public:
     void setHdmiInput(const QString& choice);
 
     // The new base name of a shot whose camera file name, without folder and extension, is
-    // `cameraName`. The custom name is made safe for a file name. In sequence mode each
-    // call takes the next number and saves the counter at once, so numbers never repeat.
-    QString nameFor(const QString& cameraName);
+    // `cameraName`. The custom name is made safe for a file name, and cut so that the name
+    // with `appendedBytes` more (the caller's extension and number) fits one. In sequence
+    // mode each call takes the next number and saves the counter at once, so numbers never
+    // repeat.
+    QString nameFor(const QString& cameraName, qsizetype appendedBytes = 0);
 
 signals:
     void changed();

@@ -21,6 +21,7 @@
 #include "app/services/library/library.h"
 #include "app/services/settings/analytics.h"
 #include "app/support/atomic_writer.h"
+#include "app/support/fitted_name.h"
 #include "app/support/folder_member.h"
 #include "app/support/regular_file.h"
 #include "platform/file_names.h"
@@ -298,18 +299,23 @@ void ExportService::_writeTraceHeader(const Photo& photo, const char* overlayKin
 }
 
 fs::path ExportService::_outputPath(const fs::path& folder, const Photo& photo) {
+    const QString extension = QStringLiteral(".jpg");
     std::string stem;
     if (naming_ == NamingMode::sequence) {
         const QString trimmed = prefix_.trimmed();
-        // Operator text: it must not lead the file out of the folder or hide it.
-        stem = platform::SanitizeFileName((trimmed.isEmpty() ? kDefaultPrefix : trimmed).toStdString()) + "_" +
-               QString::number(sequence_).rightJustified(4, QLatin1Char('0')).toStdString();
+        // Operator text: it must not lead the file out of the folder or hide it, and it gives
+        // way to the number, the extension and a free name's number.
+        const QString prefix = QString::fromStdString(
+            platform::SanitizeFileName((trimmed.isEmpty() ? kDefaultPrefix : trimmed).toStdString()));
+        const QString number = QLatin1Char('_') + QString::number(sequence_).rightJustified(4, QLatin1Char('0'));
+        const qsizetype after = fitted_name::utf8Size(number + extension) + fitted_name::kNumberRoom;
+        stem = (fitted_name::fit(prefix, after) + number).toStdString();
         ++sequence_;
     } else {
         stem = photo.path().stem().string();
     }
     _save();
-    return fs::path(platform::UniqueName(folder.string(), stem + ".jpg"));
+    return fs::path(platform::UniqueName(folder.string(), stem + extension.toStdString()));
 }
 
 std::optional<std::vector<std::uint8_t>> ExportService::_watermark() const {

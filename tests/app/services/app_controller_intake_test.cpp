@@ -1,15 +1,19 @@
 // How shots are taken in when they come close together, during a folder switch, when a
-// rename fails, and around sample shots.
+// step of their intake fails, into which folders, and around sample shots.
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/engine/editor_engine.h"
 #include "controller_fixture.h"
+#include "platform/file_moves.h"
 #include "qt_task.h"
 #include "tests/app/support/file_helpers.h"
 
@@ -78,14 +82,105 @@ TEST_F(ControllerTest, APathWithNoFileIsSkippedAndAFileThatDoesNotDecodeStillEnt
     EXPECT_STREQ(error->what(), "Unsupported or unreadable image");
 }
 
-TEST_F(ControllerTest, AShotThatCannotBeRenamedEntersUnderItsOwnNameAndTheLogSaysWhy) {
+TEST_F(ControllerTest, ALongCustomNameIsCutSoThatTheShotIsStillRenamed) {
     start();
-    // Far too long for a file name once the camera's name is added.
     tether().update({.naming = TetherNaming::customAndFile, .customName = QString(250, QLatin1Char('a'))});
     shoot("DSCF0001.JPG");
     ASSERT_TRUE(awaitPhotos(1));
-    EXPECT_EQ(listedNames(), std::vector<std::string>{"DSCF0001.JPG"});
-    EXPECT_TRUE(logHas("Could not rename DSCF0001.JPG: File name too long"));
+    const std::string name = listedNames().front();
+    EXPECT_TRUE(name.starts_with("aaa") && name.ends_with(" - DSCF0001.JPG")) << name;
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_FALSE(logHas("Could not rename "));
+}
+
+// Without a camera: the test saves the shots itself, so no other thread moves files while a
+// test's rename stands in.
+class IntakeFailureTest : public ControllerTest {
+protected:
+    void SetUp() override {
+        SettingsStore::instance().setString("workingFolder", text(folder));
+        waitForTask(controller->init());
+    }
+    void arrive(const std::string& name) {
+        testsupport::writeBytes(folder / name, "saved by the camera");
+        emit controller->camera().shots(text(folder / name));
+    }
+};
+
+TEST_F(IntakeFailureTest, AShotWhoseStepFailsIsListedOrLoggedAndTheNextGoesOn) {
+    struct Row {
+        const char* what;
+        std::function<std::shared_ptr<void>()> fail;
+        std::string listedAs;
+        QString logged;
+    };
+    const Row rows[] = {
+        {"its rename is refused",
+         [this]() -> std::shared_ptr<void> {
+             tether().update({.naming = TetherNaming::customSequence, .customName = "Party"});
+             return std::make_shared<platform::ScopedRenameNoReplace>(
+                 [](const std::string&, const std::string&) { return EACCES; });
+         },
+         "DSCF0001.JPG", "Could not rename DSCF0001.JPG: Permission denied"},
+        {"its look fails once it is listed",
+         [this]() -> std::shared_ptr<void> {
+             controller->presets().setAuto(true, 0.8, QStringLiteral("portrait-warm"));
+             tether().update({.nextEffect = TetherNextEffect::look});
+             auto connection = std::make_shared<QMetaObject::Connection>();
+             *connection = QObject::connect(&library(), &Library::changed, [connection] {
+                 QObject::disconnect(*connection);
+                 throw std::runtime_error("the look could not be applied");
+             });
+             return connection;
+         },
+         "DSCF0001.JPG", "Could not add DSCF0001.JPG: the look could not be applied"},
+        {"its analysis cannot run (no engine)",
+         []() -> std::shared_ptr<void> { return nullptr; }, "DSCF0001.JPG", QString()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(controller->qualityFilter().enabled()) << "the shot is judged";
+        const qsizetype mark = controller->camera().log().size();
+        {
+            const std::shared_ptr<void> failing = row.fail();
+            arrive("DSCF0001.JPG");
+            ASSERT_TRUE(eventually([&] { return library().photos().size() == 1; }));
+        }
+        if (!row.logged.isEmpty()) {
+            EXPECT_TRUE(eventually([&] { return logHas(row.logged, mark); }));
+        }
+        EXPECT_EQ(listedNames(), std::vector<std::string>{row.listedAs});
+        EXPECT_TRUE(fs::exists(folder / row.listedAs)) << "the shot stays where it is";
+        EXPECT_FALSE(library().photos().front()->issues()) << "judged without an engine";
+        // The intake goes on with the next shot.
+        tether().update({.nextEffect = TetherNextEffect::none, .naming = TetherNaming::original});
+        arrive("DSCF0002.JPG");
+        ASSERT_TRUE(eventually([&] { return library().photos().size() == 2; }));
+        EXPECT_EQ(listedNames().front(), "DSCF0002.JPG");
+
+        waitForTask(controller->openFolder(testsupport::makeTempDir("between")));
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+        waitForTask(controller->openFolder(folder));
+    }
+}
+
+TEST_F(ControllerTest, AFolderWhoseNameIsNotUtf8IsRefusedAndShotsGoOnIntoThePreviousOne) {
+    start();
+    const fs::path refused = testsupport::makeTempDir("names") / "Kh\xe1" "ch";  // Latin-1, not UTF-8
+    fs::create_directory(refused);
+    const auto opening = testsupport::outcomeOf(controller->openFolder(refused));
+    const auto error = opening->template thrown<std::runtime_error>();
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(error->what(), "This folder's name cannot be used for tethered shots");
+    EXPECT_TRUE(logHas("This folder's name cannot be used for tethered shots"));
+    EXPECT_EQ(library().folder(), folder);
+    EXPECT_EQ(SettingsStore::instance().getString("workingFolder"), text(folder));
+    EXPECT_EQ(plugin->CurrentDestination(), folder.string());
+
+    shoot("DSCF0001.JPG");
+    ASSERT_TRUE(awaitPhotos(1));
+    EXPECT_EQ(library().photos().front()->path(), folder / "DSCF0001.JPG");
+    EXPECT_TRUE(fs::is_empty(refused));
 }
 
 // Sample shots go to a folder on another file system, as the system's temporary folder can be.

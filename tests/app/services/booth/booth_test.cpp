@@ -144,6 +144,27 @@ TEST_F(BoothTest, SessionsOfTheSameMinuteAndLabelSitSideBySide) {
     EXPECT_EQ(booth->recent()[0].name, second.name);
 }
 
+TEST_F(BoothTest, ALabelOfSixtyEmojiGivesAFolderNameThatFitsWithItsNumber) {
+    makeBooth(false);
+    // Sixty code points of four bytes each: with the time and the dash, past 255 bytes.
+    const QString emoji = QString::fromUcs4(U"\U0001F389");
+    const BoothSession first = start(emoji.repeated(60));
+    const BoothSession second = start(emoji.repeated(60));
+    for (const BoothSession& session : {first, second}) {
+        SCOPED_TRACE(session.name.toStdString());
+        EXPECT_TRUE(fs::is_directory(session.folder));
+        EXPECT_LE(session.folder.filename().string().size(), 255u);
+        EXPECT_EQ(session.folder.filename().string(), session.name.toStdString());
+    }
+    // Cut between emoji, never inside one.
+    const QString stamp = QStringLiteral("2026-03-05 09.07 \u2013 ");
+    ASSERT_TRUE(first.name.startsWith(stamp));
+    const QString kept = first.name.mid(stamp.size());
+    EXPECT_EQ(kept, emoji.repeated(kept.size() / emoji.size()));
+    EXPECT_GT(kept.size(), 0);
+    EXPECT_EQ(second.name, first.name + " (2)");
+}
+
 TEST_F(BoothTest, TheTwentyFirstSessionPushesTheOldestOutOfTheListButNotOffTheDisk) {
     makeBooth(false);
     std::vector<BoothSession> started;

@@ -144,6 +144,30 @@ TEST_F(TetherSettingsTest, NameForFollowsTheNamingWithASafeCustomName) {
     }
 }
 
+TEST_F(TetherSettingsTest, ALongCustomNameGivesWayToTheCameraNameTheNumberAndWhatTheCallerAdds) {
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        TetherNaming naming;
+        QString customName;
+        QString ending;
+    } cases[] = {
+        {TetherNaming::customAndFile, QString(300, 'x'), QStringLiteral(" - DSCF0001")},
+        {TetherNaming::customSequence, emoji.repeated(80), QStringLiteral("_0001")},
+    };
+    load();
+    // The caller's ".JPG" and a free name's "-1234567".
+    constexpr qsizetype appended = 12;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.ending.toStdString());
+        tether.update({.naming = row.naming, .customName = row.customName});
+        const QString name = tether.nameFor("DSCF0001", appended);
+        EXPECT_TRUE(name.endsWith(row.ending)) << name.toStdString();
+        EXPECT_LE(name.toUtf8().size() + appended, 255);
+        EXPECT_GE(name.toUtf8().size() + appended, 252) << "cut further than it had to";
+        EXPECT_TRUE(row.customName.startsWith(name.chopped(row.ending.size()))) << "not cut inside a character";
+    }
+}
+
 TEST_F(TetherSettingsTest, SequenceNamesNumberEveryShotAndSaveTheCounterAtOnce) {
     writeSettings({{"tether.naming", "customSequence"}, {"tether.custom", "Party"}, {"tether.sequence", 7}});
     load();
