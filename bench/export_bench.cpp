@@ -97,7 +97,7 @@ void DirectExport(benchmark::State& state) {
 void PoolExport(benchmark::State& state) {
     EngineWorkerPool& pool = *EngineWorkerPool::current();
     for (auto _ : state) {
-        testsupport::waitForTask(pool.run(ExportJob{photo(), recipe(state.range(0)), outPath, {}, 0, {}}));
+        testsupport::waitForTask(pool.run(ExportJob{photo(), recipe(state.range(0)), outPath, {}, 0, {}, {}}));
     }
 }
 

@@ -81,9 +81,11 @@ std::optional<std::vector<std::uint8_t>> encodeImage(std::string_view extension,
     return bytes;
 }
 
-bool writeImage(const std::string& path, const cv::Mat& image, const std::vector<int>& params) {
-    const auto bytes = encodeImage(std::filesystem::path(path).extension().string(), image, params);
+bool writeImage(const std::string& path, const cv::Mat& image, const std::vector<int>& params,
+                const PhotoMetadata& metadata) {
+    auto bytes = encodeImage(std::filesystem::path(path).extension().string(), image, params);
     if (!bytes) return false;
+    if (!metadata.empty()) bytes = metadata.carriedInto(std::move(*bytes), image.size(), path);
     const QByteArrayView view(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
     return !atomic_writer::write(path, view).has_value();
 }

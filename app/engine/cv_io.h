@@ -10,6 +10,8 @@
 
 #include <opencv2/dnn/version.hpp>
 
+#include "app/engine/photo_metadata.h"
+
 namespace cv {
 class FaceDetectorYN;
 namespace dnn {
@@ -43,9 +45,10 @@ cv::Mat readImage(const std::string& path, int flags);
 // none when it cannot be encoded.
 std::optional<std::vector<std::uint8_t>> encodeImage(std::string_view extension, const cv::Mat& image,
                                                      const std::vector<int>& params = {});
-// Encodes by the path's extension and writes the file through the atomic writer; false when
-// encoding or writing failed.
-bool writeImage(const std::string& path, const cv::Mat& image, const std::vector<int>& params = {});
+// Encodes by the path's extension, carries `metadata` into the bytes and writes the file
+// through the atomic writer; false when encoding or writing failed.
+bool writeImage(const std::string& path, const cv::Mat& image, const std::vector<int>& params = {},
+                const PhotoMetadata& metadata = {});
 
 // The ONNX network in the file, made from its bytes. Throws regular_file::ReadError when the
 // file cannot be read, and OpenCV's error when it holds no network OpenCV can run.

@@ -15,6 +15,7 @@ class HslAdjust;
 class LiquifyField;
 class LookCache;
 class PhotoAnalysis;
+class PhotoMetadata;
 class Watermark;
 
 // The analysis of the photo at `path`, decoded as `image`, or none.
@@ -86,16 +87,20 @@ public:
     // Writes the edited photo to `outPath` as a JPEG of quality 100 without chroma
     // subsampling, at most `maxSide` pixels on its longer side (0: full size), `watermark`
     // (a `Watermark` or `FrameOverlay`) drawn last; an overlay that cannot be drawn fails the
-    // export with its reason. Each step is appended to the trace file at `tracePath`, when
-    // given. Throws "Could not write <outPath>" when the file cannot be encoded or written.
+    // export with its reason. The file carries the photo's metadata: `metadata` when the
+    // caller read it already, else read here from the photo's own file. Each step is appended
+    // to the trace file at `tracePath`, when given. Throws "Could not write <outPath>" when
+    // the file cannot be encoded or written.
     static void exportFile(const std::string& path, const Adjustments& adjustments, const std::string& outPath,
                            int maxSide, const std::optional<std::string>& tracePath,
-                           const Watermark* watermark, const WorkerTools& tools = {});
+                           const Watermark* watermark, const WorkerTools& tools = {},
+                           const PhotoMetadata* metadata = nullptr);
     // `exportFile` in the worker pool; before the pool has started, in a one-off background
     // task without analysis.
     static QCoro::Task<> exportFileInBackground(std::string path, Adjustments adjustments, std::string outPath,
                                                 int maxSide, std::optional<std::string> tracePath = {},
-                                                std::shared_ptr<const Watermark> watermark = {});
+                                                std::shared_ptr<const Watermark> watermark = {},
+                                                std::shared_ptr<const PhotoMetadata> metadata = {});
     // The colour statistics (SmartColor::labStats) of the edited photo, to match others to
     // it; fails with "Engine not started" before the pool has started.
     static QCoro::Task<std::vector<double>> editedStatsInBackground(std::string path, Adjustments adjustments);

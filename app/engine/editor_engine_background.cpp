@@ -28,15 +28,16 @@ QCoro::Task<std::vector<std::uint8_t>> EditorEngine::renderPreviewInBackground(s
 
 QCoro::Task<> EditorEngine::exportFileInBackground(std::string path, Adjustments adjustments, std::string outPath,
                                                    int maxSide, std::optional<std::string> tracePath,
-                                                   std::shared_ptr<const Watermark> watermark) {
+                                                   std::shared_ptr<const Watermark> watermark,
+                                                   std::shared_ptr<const PhotoMetadata> metadata) {
     if (EngineWorkerPool* pool = EngineWorkerPool::current()) {
         auto exported = pool->run(ExportJob{std::move(path), std::move(adjustments), std::move(outPath),
-                                            std::move(watermark), maxSide, std::move(tracePath)});
+                                            std::move(watermark), maxSide, std::move(tracePath), std::move(metadata)});
         co_await exported;
         co_return;
     }
     auto exported = offThread([=] {
-        exportFile(path, adjustments, outPath, maxSide, tracePath, watermark.get());
+        exportFile(path, adjustments, outPath, maxSide, tracePath, watermark.get(), {}, metadata.get());
         return true;
     });
     co_await exported;

@@ -15,6 +15,7 @@
 #include "app/engine/editor_engine.h"
 #include "app/engine/liquify_field.h"
 #include "app/engine/memory.h"
+#include "app/engine/photo_metadata.h"
 #include "app/engine/watermark.h"
 #include "app/l10n/tr.h"
 #include "app/models/adjustments.h"
@@ -145,8 +146,11 @@ bool EditorEngine::_movesPixels(const Adjustments& adjustments) {
 
 void EditorEngine::exportFile(const std::string& path, const Adjustments& adjustments, const std::string& outPath,
                               int maxSide, const std::optional<std::string>& tracePath,
-                              const Watermark* watermark, const WorkerTools& tools) {
+                              const Watermark* watermark, const WorkerTools& tools,
+                              const PhotoMetadata* metadata) {
     ExportTrace trace(tracePath);
+    // From the photo's own file: a base copy holds the eraser's pixels but not the camera's data.
+    const PhotoMetadata own = metadata ? PhotoMetadata() : PhotoMetadata::read(path);
     const auto size = [](const cv::Mat& image) {
         return std::to_string(image.cols) + "×" + std::to_string(image.rows);
     };
@@ -185,7 +189,8 @@ void EditorEngine::exportFile(const std::string& path, const Adjustments& adjust
     trace("watermark");
 
     const bool written = engine::writeImage(
-        outPath, result, {cv::IMWRITE_JPEG_QUALITY, 100, engine::kJpegSamplingFactor, engine::kJpegSampling444});
+        outPath, result, {cv::IMWRITE_JPEG_QUALITY, 100, engine::kJpegSamplingFactor, engine::kJpegSampling444},
+        metadata ? *metadata : own);
     result.release();
     trace("written");
     if (!written) {

@@ -19,6 +19,7 @@
 #include "app/models/frame_style.h"
 
 class LiquifyField;
+class PhotoMetadata;
 class Watermark;
 
 // The jobs the background workers carry out. A job is a value that crosses to its worker as
@@ -44,6 +45,8 @@ struct ExportJob {
     std::shared_ptr<const Watermark> watermark;
     int maxSide = 0;
     std::optional<std::string> tracePath;
+    // The photo's metadata as the caller read it; none: the worker reads it.
+    std::shared_ptr<const PhotoMetadata> metadata;
 };
 
 // The colour statistics of a reference photo (its own file, never the base copy).

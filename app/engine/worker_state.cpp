@@ -92,7 +92,7 @@ JobPayload WorkerState::_run(const PreviewJob& job) {
 
 JobPayload WorkerState::_run(const ExportJob& job) {
     EditorEngine::exportFile(job.path, job.adjustments, job.outPath, job.maxSide, job.tracePath,
-                             job.watermark.get(), _tools());
+                             job.watermark.get(), _tools(), job.metadata.get());
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "app/channels/qt_task_poster.h"
 #include "app/engine/engine_worker_pool.h"
 #include "app/engine/model_store.h"
+#include "app/engine/photo_metadata.h"
 #include "app/main/orvela_app.h"
 #include "app/services/app_controller.h"
 #include "app/services/settings/analytics.h"
@@ -63,6 +64,9 @@ QCoro::Task<> main(channels::BinaryMessenger& messenger, QMainWindow& window) {
     co_await Analytics::init();
     // 4.
     co_await TrustedRoots::install();
+
+    // Before any export worker can start: the metadata library's start is not thread-safe.
+    PhotoMetadata::initialize();
 
     // 5. Lives with the window, as the rest of the interface does.
     auto controller = std::make_unique<AppController>(messenger);

@@ -16,6 +16,7 @@
 #include "app/engine/editor_engine.h"
 #include "app/engine/frame_overlay.h"
 #include "app/engine/model_store.h"
+#include "app/engine/photo_metadata.h"
 #include "app/engine/watermark.h"
 #include "app/l10n/tr.h"
 #include "app/services/library/library.h"
@@ -23,6 +24,7 @@
 #include "app/support/atomic_writer.h"
 #include "app/support/fitted_name.h"
 #include "app/support/folder_member.h"
+#include "app/support/off_thread.h"
 #include "app/support/regular_file.h"
 #include "platform/file_names.h"
 
@@ -265,10 +267,13 @@ QCoro::Task<> ExportService::_exportOne(PhotoPtr photo, Adjustments recipe, std:
     const char* kind = !overlay ? "Null" : dynamic_cast<const FrameOverlay*>(overlay.get()) ? "FrameOverlay" : "Watermark";
     _writeTraceHeader(*photo, kind);
     const std::string source = photo->path().string();
+    // Read once for the photo, so that a retry carries the same without reading it again.
+    auto reading = offThread([source] { return std::make_shared<const PhotoMetadata>(PhotoMetadata::read(source)); });
+    const std::shared_ptr<const PhotoMetadata> metadata = co_await reading;
     bool outOfMemory = false;
     try {
         auto first = EditorEngine::exportFileInBackground(source, recipe, outPath, maxSide_,
-                                                          tracePath().string(), overlay);
+                                                          tracePath().string(), overlay, metadata);
         co_await first;
     } catch (const std::exception& error) {
         if (!QString::fromUtf8(error.what()).contains(QStringLiteral("Insufficient memory"))) throw;
@@ -278,7 +283,7 @@ QCoro::Task<> ExportService::_exportOne(PhotoPtr photo, Adjustments recipe, std:
     log(QStringLiteral("[export] ") + photo->displayName() + QStringLiteral(": out of memory, retrying at ") +
         QString::number(kRetrySide) + QStringLiteral(" px"));
     auto retry = EditorEngine::exportFileInBackground(source, recipe, outPath, kRetrySide,
-                                                      tracePath().string(), overlay);
+                                                      tracePath().string(), overlay, metadata);
     co_await retry;
 }
 

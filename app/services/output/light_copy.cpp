@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "app/engine/cv_io.h"
+#include "app/engine/photo_metadata.h"
 #include "app/support/name_hash.h"
 #include "app/support/off_thread.h"
 
@@ -52,7 +53,8 @@ std::optional<fs::path> LightCopy::_write(const fs::path& source, const fs::path
                        cv::INTER_AREA);
             image = smaller;
         }
-        if (!engine::writeImage(destination.string(), image, {cv::IMWRITE_JPEG_QUALITY, kQuality}))
+        if (!engine::writeImage(destination.string(), image, {cv::IMWRITE_JPEG_QUALITY, kQuality},
+                                PhotoMetadata::read(source.string())))
             throw std::runtime_error("Could not write " + destination.string());
         std::error_code error;
         if (!fs::exists(destination, error)) throw std::runtime_error("Could not write " + destination.string());

@@ -117,7 +117,7 @@ TEST_F(WorkerStateTest, RendersTakeTheirPortraitAnalysisFromTheWorker) {
     EXPECT_NEAR(preview(plain, lit), preview(plain, Adjustments()), 1);
 
     const fs::path out = photos / "out.png";
-    analysed.handle(ExportJob{photo.string(), lit, out.string(), {}, 0, std::nullopt});
+    analysed.handle(ExportJob{photo.string(), lit, out.string(), {}, 0, std::nullopt, {}});
     EXPECT_GT(cv::mean(engine::readImage(out.string(), cv::IMREAD_COLOR))[0], 120 * 1.2);
 
     const auto stats = [&](WorkerState& state, const Adjustments& recipe) {

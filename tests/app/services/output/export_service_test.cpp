@@ -21,6 +21,7 @@
 #include "qt_task.h"
 #include "test_environment.h"
 #include "tests/app/support/file_helpers.h"
+#include "tests/app/engine/metadata_fixture.h"
 #include "tests/app/support/log_capture.h"
 
 namespace fs = std::filesystem;
@@ -210,11 +211,21 @@ TEST_F(ExportServiceTest, ExportsAreQuality100WithoutSubsamplingAndUpright) {
         EXPECT_EQ(file.height, 4000);
         EXPECT_EQ(file.quality, 100);
         EXPECT_EQ(file.sampling, QStringLiteral("1x1,1x1,1x1"));
-        EXPECT_EQ(file.orientation, QStringLiteral("Undefined"));
     }
+    // Written upright, so the camera's turn carried with its metadata says so.
+    EXPECT_EQ(identify(exported("plain.jpg")).orientation, QStringLiteral("Undefined"));
+    EXPECT_EQ(identify(exported("turned.jpg")).orientation, QStringLiteral("TopLeft"));
     // Upright: red stays top left, white bottom right.
     EXPECT_EQ(outputtest::colourAt(exported("turned.jpg"), 0.1, 0.1)[2], 254);
     EXPECT_GE(outputtest::colourAt(exported("turned.jpg"), 0.9, 0.9)[0], 250);
+}
+
+TEST_F(ExportServiceTest, ExportsCarryTheShotsMetadata) {
+    cv::Mat stored;
+    cv::rotate(outputtest::quadrants(600, 400), stored, cv::ROTATE_90_COUNTERCLOCKWISE);
+    metadatatest::writeCameraShot(photos / "IMG_0042.JPG", stored, 6);
+    exportAll({library.add(photos / "IMG_0042.JPG", {.select = false})});
+    metadatatest::expectCarried(exported("IMG_0042.jpg"), 600, 400);
 }
 
 TEST_F(ExportServiceTest, ProgressRunsFromNothingDoneToAllDoneAndBackToIdle) {
@@ -271,6 +282,8 @@ TEST_F(ExportServiceTest, OutOfMemoryRetriesOnceAt2048Pixels) {
     exportAll({big});
     EXPECT_EQ(jobs->sides, (std::vector<int>{0, 2048}));
     EXPECT_TRUE(log.contains(QStringLiteral("[export] big.jpg: out of memory, retrying at 2048 px")));
+    // The photo's metadata is read once for both tries.
+    EXPECT_EQ(log.lines().filter(QStringLiteral("[metadata] ")).size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
     const auto file = identify(exported("big.jpg"));
     EXPECT_EQ(file.width, 2048);
     EXPECT_EQ(file.height, 1365);

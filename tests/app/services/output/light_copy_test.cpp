@@ -8,6 +8,7 @@
 #include "qt_task.h"
 #include "test_environment.h"
 #include "tests/app/support/file_helpers.h"
+#include "tests/app/engine/metadata_fixture.h"
 #include "tests/app/support/log_capture.h"
 
 namespace fs = std::filesystem;
@@ -51,8 +52,17 @@ TEST_F(LightCopyTest, CopiesAreAtMost1600PixelsQuality82AndUpright) {
     const auto file = outputtest::identify(*turned);
     EXPECT_EQ(file.width, 1600);
     EXPECT_EQ(file.height, 1067);
-    EXPECT_EQ(file.orientation, QStringLiteral("Undefined"));
+    EXPECT_EQ(file.orientation, QStringLiteral("TopLeft"));  // written upright, and its metadata says so
     EXPECT_GE(outputtest::colourAt(*turned, 0.1, 0.1)[2], 240);  // red still top left
+}
+
+TEST_F(LightCopyTest, CopiesCarryTheShotsMetadataAtTheirOwnSize) {
+    cv::Mat stored;
+    cv::rotate(outputtest::quadrants(3000, 2000), stored, cv::ROTATE_90_COUNTERCLOCKWISE);
+    metadatatest::writeCameraShot(folder / "IMG_0042.JPG", stored, 6);
+    const auto copy = make(folder / "IMG_0042.JPG");
+    ASSERT_TRUE(copy);
+    metadatatest::expectCarried(*copy, 1600, 1067);
 }
 
 TEST_F(LightCopyTest, EditedAndOriginalCopiesShareTheirStemAndFolder) {
