@@ -56,8 +56,8 @@ TEST_F(OnlineAnswersTest, AnAnswerNestedPastTheLimitIsRefusedUndecodedWhateverIt
         {"arrays 200,000 deep", {.status = 200, .body = R"({"order":)" + nestedArrays(200'000) + "}"}, 200},
         {"objects 200,000 deep", {.status = 200, .body = nestedObjects(200'000)}, 200},
         {"30 MiB of brackets, within the body cap", {.status = 200, .body = nestedArrays(15 << 20)}, 200},
-        {"a refusal 200,000 deep", {.status = 404, .body = R"({"error":"No order.","x":)" + nestedArrays(200'000) + "}"},
-         404},
+        {"a refusal 200,000 deep",
+         {.status = 404, .body = R"({"error":"No order.","x":)" + nestedArrays(200'000) + "}"}, 404},
         {"just past the limit", {.status = 200, .body = R"({"order":)" + nestedArrays(100) + "}"}, 200},
     };
     for (const Case& c : cases) {
