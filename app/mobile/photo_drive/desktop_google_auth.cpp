@@ -10,9 +10,11 @@
 #include <qcoro/qcorofuture.h>
 
 #include "app/mobile/photo_drive/loopback_reply.h"
+#include "app/models/json_answer.h"
 #include "app/services/settings/settings_store.h"
 #include "app/support/clock.h"
 #include "app/support/secret_store.h"
+#include "app/support/server_text.h"
 
 namespace {
 
@@ -38,9 +40,12 @@ QByteArray formOf(const QList<QPair<QString, QString>>& fields) {
     return form;
 }
 
+// Null when the body is no JSON object.
 nlohmann::json objectOf(const QByteArray& body) {
-    nlohmann::json json = nlohmann::json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-    return json.is_object() ? json : nlohmann::json();
+    json_answer::Read<nlohmann::json> read =
+        json_answer::read(std::string_view(body.constData(), std::size_t(body.size())));
+    if (read.tooDeep) throw DesktopAuthException(QString::fromLatin1(json_answer::kUnreadable));
+    return read.object ? std::move(*read.object) : nlohmann::json();
 }
 
 std::optional<QString> textAt(const nlohmann::json& object, const char* key) {
@@ -59,7 +64,10 @@ struct TokenError : std::runtime_error {
 
 TokenError tokenErrorOf(const drive::Answer& answer, const nlohmann::json& body) {
     const std::optional<QString> error = textAt(body, "error");
-    QString detail = textAt(body, "error_description").value_or(error.value_or(QString::fromUtf8(answer.body)));
+    const std::optional<QString> description = textAt(body, "error_description");
+    const QString detail = description ? server_text::shown(*description)
+                           : error     ? server_text::shown(*error)
+                                       : server_text::shownUtf8(answer.body);
     return TokenError(error, QStringLiteral("Google token ") + QString::number(answer.status) + ": " + detail);
 }
 
@@ -240,7 +248,8 @@ QCoro::Task<> DesktopGoogleAuth::signIn() {
                                                       : QStringLiteral("Sign-in timed out; try again"));
     const QString error = outcome.query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
     if (error == QLatin1String("access_denied")) throw DesktopAuthException(QStringLiteral("Sign-in was canceled"));
-    if (!error.isEmpty()) throw DesktopAuthException(QStringLiteral("Google said: {error}"), {{"error", error}});
+    if (!error.isEmpty())
+        throw DesktopAuthException(QStringLiteral("Google said: {error}"), {{"error", server_text::shown(error)}});
 
     Answer answer;
     try {

@@ -1,5 +1,6 @@
 #include "app/mobile/photo_drive/drive_entry.h"
 
+#include "app/models/bounded_json.h"
 #include "app/models/json_text.h"
 
 namespace drive {
@@ -44,8 +45,9 @@ std::optional<Entry> Entry::parse(const QString& text) {
         entry.path = pathOf(text);
         return entry;
     }
-    const nlohmann::json json = nlohmann::json::parse(text.toStdString(), nullptr, false);
-    if (!json.is_object()) return std::nullopt;
+    const std::optional<nlohmann::json> decoded = bounded_json::decode(text.toStdString());
+    if (!decoded || !decoded->is_object()) return std::nullopt;
+    const nlohmann::json& json = *decoded;
     const std::optional<QString> path = textAt(json, "p");
     if (!path) return std::nullopt;
     Entry entry;

@@ -1,6 +1,8 @@
 #include "app/mobile/photo_drive/drive_rest.h"
 
 #include "app/l10n/tr.h"
+#include "app/models/json_answer.h"
+#include "app/support/server_text.h"
 
 namespace drive {
 namespace {
@@ -65,14 +67,15 @@ void DriveRest::check(const Answer& answer) {
     if (answer.status == 401) throw AuthNeeded();
     if (answer.status == 403 && answer.body.contains("insufficient")) throw AuthNeeded();
     if (answer.status < 300) return;
-    const QString start = QString::fromUtf8(answer.body).left(200);
+    const QString start = server_text::shownUtf8(answer.body, 200);
     throw HttpError(("Drive " + QString::number(answer.status) + ": " + start).toStdString());
 }
 
 nlohmann::json bodyObject(const Answer& answer) {
-    nlohmann::json json = nlohmann::json::parse(answer.body.constData(), answer.body.constData() + answer.body.size(),
-                                                nullptr, false);
-    return json.is_object() ? json : nlohmann::json::object();
+    json_answer::Read<nlohmann::json> read =
+        json_answer::read(std::string_view(answer.body.constData(), std::size_t(answer.body.size())));
+    if (read.tooDeep) throw HttpError(json_answer::kUnreadable);
+    return read.object ? std::move(*read.object) : nlohmann::json::object();
 }
 
 }  // namespace drive

@@ -65,7 +65,8 @@ private:
     TimeoutClient client_;
 };
 
-// The answer's body as a JSON object, or an empty object.
+// The answer's body as a JSON object, or an empty object; HttpError when it nests too deeply
+// to be read.
 nlohmann::json bodyObject(const Answer& answer);
 
 }  // namespace drive

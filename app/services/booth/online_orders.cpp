@@ -56,24 +56,6 @@ OnlineOrderException transportFailure(const http::Failure& failure) {
     return {OnlineOrders::networkMessage() + QStringLiteral(" (") + failure.description + QStringLiteral(")"), true};
 }
 
-// The answer's JSON object; null when the body is not one.
-Json objectIn(const QByteArray& body) {
-    Json parsed = Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
-    return parsed.is_object() ? parsed : Json();
-}
-
-OnlineOrderException refusal(int status, const Json& answer) {
-    if (answer.is_object()) {
-        const auto error = answer.find("error");
-        if (error != answer.end() && error->is_string()) {
-            const QString text = QString::fromStdString(error->get<std::string>()).trimmed();
-            if (!text.isEmpty()) return {text, false, status, true};
-        }
-    }
-    return {l10n::tr("The studio server answered {code}. Please ask the staff.", {{"code", status}}), false, status,
-            answer.is_object()};
-}
-
 QString downloadMessage(int code) { return l10n::tr("Could not download the frame ({code}).", {{"code", code}}); }
 
 int wholeNumber(const Json& object, std::string_view key, int fallback) {
@@ -138,10 +120,8 @@ QCoro::Task<Json> OnlineOrders::_send(QByteArray method, QString path, std::opti
     } catch (const http::Failure& failure) {
         throw transportFailure(failure);
     }
-    // A body beyond the limit counts as one without an object.
-    const Json object = answer.cutOff ? Json() : objectIn(answer.body);
-    if (answer.status >= 200 && answer.status <= 299 && object.is_object()) co_return object;
-    throw refusal(answer.status, object);
+    // A body beyond the limit comes back empty: one without an object.
+    co_return studioAnswerObject(answer.status, answer.body);
 }
 
 QCoro::Task<Json> OnlineOrders::_call(QByteArray method, QString path, std::optional<Json> body,

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "app/l10n/tr.h"
+#include "app/models/json_answer.h"
 #include "app/models/json_read.h"
+#include "app/support/server_text.h"
 
 namespace {
 
@@ -230,4 +232,29 @@ LinkApproval LinkApproval::fromJson(const Json& json) {
         .kioskName = text(objectOrEmpty(json, "kiosk"), "name"),
         .name = text(account, "name"),
     };
+}
+
+namespace {
+
+// The booth's words for an answer without a usable text of the server's.
+OnlineOrderException answeredWithout(int status, bool heldObject) {
+    return {l10n::tr("The studio server answered {code}. Please ask the staff.", {{"code", status}}), false, status,
+            heldObject};
+}
+
+}  // namespace
+
+StudioJson studioAnswerObject(int status, QByteArrayView body) {
+    json_answer::Read<StudioJson> answer =
+        json_answer::read<StudioJson>(std::string_view(body.data(), std::size_t(body.size())));
+    if (answer.tooDeep)
+        throw OnlineOrderException(l10n::tr(QString::fromLatin1(json_answer::kUnreadable)), false, status);
+    if (!answer.object) throw answeredWithout(status, false);
+    if (status >= 200 && status <= 299) return std::move(*answer.object);
+    const auto error = answer.object->find("error");
+    if (error != answer.object->end() && error->is_string()) {
+        const QString text = QString::fromStdString(error->get<std::string>()).trimmed();
+        if (!text.isEmpty()) throw OnlineOrderException(server_text::shown(text), false, status, true);
+    }
+    throw answeredWithout(status, true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,13 @@
 // required field that is missing does. Numbers named integers are truncated.
 
 using StudioJson = nlohmann::ordered_json;
+
+// The object of the studio server's answer with `status` and `body`: a 2xx answer's JSON
+// object. Anything else throws OnlineOrderException, retry false, with the status: with the
+// server's "error" text (trimmed, and cut to what a screen shows) when the answer is an
+// object holding one, else with the booth's own words. A body nested past what the booth
+// decodes is refused before any of it is.
+StudioJson studioAnswerObject(int status, QByteArrayView body);
 
 // Any time value of the server: an ISO-8601 text (with a zone an instant, without one local
 // time), integer milliseconds since 1970 UTC, or an object with numeric "_seconds" (looked
