@@ -1,5 +1,6 @@
 // Uploads through DriveUploader against the fake Drive on loopback, beside raw PUTs of the
-// same bytes to the same server: the uploader's speed on one large file and its cost per file.
+// same bytes to the same server: the uploader's speed on one large file and its cost per file;
+// and what recording one more upload costs the UI thread once 50,000 went up.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+#include "app/mobile/photo_drive/drive_done_record.h"
 #include "app/mobile/photo_drive/drive_uploader.h"
 #include "app/services/settings/settings_store.h"
 #include "app/support/secret_store.h"
@@ -158,8 +160,39 @@ void RawPutHundredFiles(benchmark::State& state) {
     setBytes(state, 100 * MiB);
 }
 
+constexpr int kKeysUp = 50'000;
+
+QStringList keysUp() {
+    QStringList keys;
+    for (int i = 0; i < kKeysUp; ++i) keys << "shot-" + QString::number(i) + ".jpg|8388608|k3x9q";
+    return keys;
+}
+
+// One more key after 50,000, in the record of its own (appended).
+void RecordOneMoreUpload(benchmark::State& state) {
+    const fs::path file = rig().folder / "record" / "drive-done.jsonl";
+    DriveDoneRecord record(file);
+    record.load();
+    record.carryOver(keysUp());
+    int round = 0;
+    for (auto _ : state) record.add("new-" + QString::number(++round) + ".jpg|8388608|k3x9q");
+}
+
+// The same in the settings, as the whole list was kept there before (rewritten each time).
+void SettingsListOneMoreUpload(benchmark::State& state) {
+    fs::create_directories(rig().folder / "record");
+    SettingsStore settings(rig().folder / "record" / "settings.json");
+    QStringList keys = keysUp();
+    for (auto _ : state) {
+        keys << "new-" + QString::number(keys.size()) + ".jpg|8388608|k3x9q";
+        settings.setStringList("drive.done", keys);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(RecordOneMoreUpload)->Apply(benchratios::timed);
+BENCHMARK(SettingsListOneMoreUpload)->Iterations(20)->Apply(benchratios::timed);
 BENCHMARK(RawPutLargeFile)->Iterations(1)->Apply(benchratios::timed);
 BENCHMARK(UploaderLargeFile)->Iterations(1)->Apply(benchratios::timed);
 BENCHMARK(RawPutHundredFiles)->Iterations(1)->Apply(benchratios::timed);
@@ -181,5 +214,8 @@ int main(int argc, char** argv) {
     if (uploader != recorder.ms.end() && raw != recorder.ms.end())
         std::printf("%-58s %6.2f ms\n", "100 files of 1 MiB: uploader's cost per file over raw PUTs",
                     (uploader->second - raw->second) / 100.0);
+    const auto recorded = recorder.ms.find("RecordOneMoreUpload/real_time");
+    if (recorded != recorder.ms.end())
+        std::printf("%-58s %8.4f ms  (at most 1 ms)\n", "50,000 up: recording one more upload, UI thread", recorded->second);
     return 0;
 }

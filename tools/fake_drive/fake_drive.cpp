@@ -75,28 +75,37 @@ json resourceOf(const File& file) {
             {"trashed", file.trashed}, {"createdTime", "2026-01-01T00:00:00.000Z"}};
 }
 
-// "bytes a-b/total", "bytes */total"; false when unreadable.
+// "bytes a-b/total", "bytes */total", either with "*" for a total not known yet; none when
+// unreadable.
 struct ContentRange {
     std::optional<std::size_t> first;
     std::size_t last = 0;
-    std::size_t total = 0;
+    std::optional<std::size_t> total;
 };
 std::optional<ContentRange> parseContentRange(const std::string& text) {
+    const std::string prefix = "bytes ";
+    const std::size_t slash = text.find('/');
+    if (text.rfind(prefix, 0) != 0 || slash == std::string::npos) return std::nullopt;
+    const auto number = [](const std::string& digits) -> std::optional<std::size_t> {
+        if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        return std::stoull(digits);
+    };
     ContentRange range;
-    unsigned long long first = 0, last = 0, total = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "bytes */%llu%c", &total, &tail) == 1) {
-        range.total = total;
-        return range;
+    const std::string total = text.substr(slash + 1);
+    if (total != "*") {
+        range.total = number(total);
+        if (!range.total) return std::nullopt;
     }
-    if (std::sscanf(text.c_str(), "bytes %llu-%llu/%llu%c", &first, &last, &total, &tail) == 3 && first <= last &&
-        last < total) {
-        range.first = first;
-        range.last = last;
-        range.total = total;
-        return range;
-    }
-    return std::nullopt;
+    const std::string span = text.substr(prefix.size(), slash - prefix.size());
+    if (span == "*") return range;
+    const std::size_t dash = span.find('-');
+    if (dash == std::string::npos) return std::nullopt;
+    range.first = number(span.substr(0, dash));
+    const auto last = number(span.substr(dash + 1));
+    if (!range.first || !last || *range.first > *last || (range.total && *last >= *range.total)) return std::nullopt;
+    range.last = *last;
+    return range;
 }
 
 }  // namespace
@@ -373,8 +382,9 @@ std::optional<Fault> FakeDrive::takeFault(const httplib::Request& request) {
     log_.push_back({request.method, request.path, query, request.get_header_value("Content-Range"), request.body.size()});
     for (auto fault = faults_.begin(); fault != faults_.end(); ++fault) {
         if (!fault->method.empty() && fault->method != request.method) continue;
-        // Drops and holds of an upload are meant for its bytes: a status query has none.
-        if (request.method == "PUT" && (fault->dropAfter || fault->hold) &&
+        // Drops, holds and short takes of an upload are meant for its bytes: a status query
+        // has none.
+        if (request.method == "PUT" && (fault->dropAfter || fault->hold || fault->keep) &&
             request.get_header_value("Content-Length") == "0")
             continue;
         if (request.path.rfind(fault->pathPrefix, 0) != 0) continue;
@@ -489,22 +499,32 @@ void FakeDrive::route() {
             range = ContentRange{0, body.empty() ? 0 : body.size() - 1, *session.length};
             if (body.empty()) range->first.reset();
         }
-        if (session.length && range->total != *session.length)
-            return badRequest(response, "Content-Range total does not match X-Upload-Content-Length");
-        session.length = range->total;
+        if (range->total) {
+            if (session.length && *range->total != *session.length)
+                return badRequest(response, "Content-Range total does not match X-Upload-Content-Length");
+            session.length = range->total;
+        }
         if (range->first) {
             const std::size_t size = range->last - *range->first + 1;
             if (*range->first > session.content.size())
                 return badRequest(response, "Content-Range starts past the bytes received");
             if (!dropped && body.size() != size) return badRequest(response, "Body length does not match Content-Range");
-            if (!dropped && range->last + 1 < range->total && size % kChunk != 0)
+            const bool last = session.length && range->last + 1 == *session.length;
+            if (!dropped && !last && size % kChunk != 0)
                 return badRequest(response, "Chunk size must be a multiple of 256 KiB");
-            session.content.resize(*range->first);
-            session.content += body;
+            // Bytes Drive holds already are not taken again: it answers with what it holds.
+            if (*range->first < session.content.size()) return answerSession(session, response);
+            std::size_t kept = body.size();
+            if (fault && fault->keep) {
+                kept = std::min(*fault->keep, body.size());
+            } else if (dropped) {
+                // Drive keeps only whole blocks of what arrived before the connection broke.
+                const std::size_t blocks = (session.content.size() + body.size()) / kChunk * kChunk;
+                kept = blocks > session.content.size() ? blocks - session.content.size() : 0;
+            }
+            session.content.append(body, 0, kept);
         }
         if (dropped) {
-            // Drive keeps only whole blocks of what arrived before the connection broke.
-            session.content.resize(session.content.size() / kChunk * kChunk);
             response.status = 503;
             response.set_content_provider(
                 1, "text/plain", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });

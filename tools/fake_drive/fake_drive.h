@@ -58,6 +58,10 @@ struct Fault {
     std::string body{};
     std::vector<std::pair<std::string, std::string>> headers{};
     std::optional<std::size_t> dropAfter{};  // an upload PUT with bytes: take this many, then break off
+    // An upload PUT with bytes: of what arrived, Drive holds only this many. After a drop any
+    // amount (by default only whole 256 KiB blocks); for a whole chunk "received less than
+    // sent", a 308 whose Range ends short of the chunk.
+    std::optional<std::size_t> keep{};
     std::chrono::milliseconds delay{0};    // wait before handling
     bool hold = false;  // wait until release() before handling (an upload PUT with bytes: before answering)
 };

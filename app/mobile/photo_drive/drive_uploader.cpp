@@ -6,6 +6,7 @@
 
 #include "app/l10n/tr.h"
 #include "app/mobile/photo_drive/desktop_google_auth.h"
+#include "app/mobile/photo_drive/drive_done_record.h"
 #include "app/mobile/photo_drive/drive_entry.h"
 #include "app/mobile/photo_drive/drive_rest.h"
 #include "app/services/output/light_copy.h"
@@ -20,6 +21,7 @@ using drive::Entry;
 namespace {
 
 const QString kQueue = QStringLiteral("drive.queue");
+// Where an earlier version kept the keys of what went up.
 const QString kDone = QStringLiteral("drive.done");
 const QString kAuto = QStringLiteral("drive.auto");
 const QString kWhat = QStringLiteral("drive.what");
@@ -78,7 +80,8 @@ DriveUploader::DriveUploader(Options options, QObject* parent)
     : QObject(parent),
       options_(std::move(options)),
       rest_(std::make_unique<drive::DriveRest>(this, options_.endpoints, options_.limits)),
-      retry_(options_.makeTimer ? options_.makeTimer() : std::make_unique<TimerScheduler>()) {
+      retry_(options_.makeTimer ? options_.makeTimer() : std::make_unique<TimerScheduler>()),
+      done_(std::make_unique<DriveDoneRecord>(DriveDoneRecord::besideSettings(_settings().file()))) {
     if (!options_.secrets) {
         keyring_ = std::make_unique<Keyring>();
         options_.secrets = keyring_.get();
@@ -138,8 +141,12 @@ QCoro::Task<> DriveUploader::load() {
     autoUpload_ = settings.getBool(kAuto).value_or(false);
     what_ = whatOf(settings.getString(kWhat));
     queue_ = settings.getStringList(kQueue).value_or(QStringList());
-    const QStringList done = settings.getStringList(kDone).value_or(QStringList());
-    doneKeys_ = QSet<QString>(done.begin(), done.end());
+    done_->load();
+    // Carried over once, so nothing that went up before goes again; the old list leaves the
+    // settings only when the record holds it.
+    if (const std::optional<QStringList> carried = settings.getStringList(kDone);
+        carried && done_->carryOver(*carried))
+        settings.remove(kDone);
     editedIds_ = textsOf(settings.getJsonObject(QString::fromLatin1(kEditedIds)));
     originalIds_ = textsOf(settings.getJsonObject(QString::fromLatin1(kOriginalIds)));
     folderIds_ = textsOf(settings.getJsonObject(QString::fromLatin1(kFolderIds)));
@@ -242,7 +249,6 @@ void DriveUploader::_append(const Entry& entry) {
     queue_.append(entry.text());
     _queueChanged();
     _saveQueue();
-    _saveDone();
     _notify();
     _startPump();
 }
@@ -310,12 +316,6 @@ const QSet<QString>& DriveUploader::_queuedSources() const {
 
 void DriveUploader::_saveQueue() { _settings().setStringList(kQueue, queue_); }
 
-void DriveUploader::_saveDone() {
-    QStringList done(doneKeys_.begin(), doneKeys_.end());
-    done.sort();
-    _settings().setStringList(kDone, done);
-}
-
 void DriveUploader::_saveIds(const char* key, const QHash<QString, QString>& ids) {
     nlohmann::json object = nlohmann::json::object();
     for (auto it = ids.begin(); it != ids.end(); ++it) object[it.key().toStdString()] = it.value().toStdString();
@@ -328,8 +328,11 @@ void DriveUploader::_saveSessions() { _settings().setJsonObject(kSessions, sessi
 
 // Keys stored before keys carried the folder end at the size or the edit's hash.
 bool DriveUploader::_isDone(const QString& key) const {
-    return doneKeys_.contains(key) || doneKeys_.contains(key.left(key.lastIndexOf('|')));
+    const QSet<QString>& done = done_->keys();
+    return done.contains(key) || done.contains(key.left(key.lastIndexOf('|')));
 }
+
+const QSet<QString>& DriveUploader::doneKeys() const { return done_->keys(); }
 
 bool DriveUploader::isUploaded(const fs::path& path) const { return _isDone(photoKey(path)); }
 

@@ -27,6 +27,7 @@ class Clock;
 class SettingsStore;
 class SecretStore;
 class DesktopGoogleAuth;
+class DriveDoneRecord;
 class QNetworkAccessManager;
 namespace drive {
 class Entry;
@@ -63,10 +64,11 @@ struct DrivePermission {
 };
 
 // The lasting queue of files that go up to Google Drive, one at a time: shots, edited copies,
-// videos and the small copies of an order page. The queue and what went up live in the
-// settings store, so a restart carries on where the last run stopped and nothing goes up
-// twice; an interrupted file resumes where Drive stopped receiving it. Each file goes with
-// the studio's own signed-in account or with one borrowed for a kiosk order or an event.
+// videos and the small copies of an order page. The queue lives in the settings store and
+// what went up in a record beside it, so a restart carries on where the last run stopped and
+// nothing goes up twice; an interrupted file resumes where Drive stopped receiving it. Each
+// file goes with the studio's own signed-in account or with one borrowed for a kiosk order or
+// an event.
 // UI thread only.
 class DriveUploader : public QObject {
     Q_OBJECT
@@ -136,7 +138,7 @@ public:
 
     bool autoUpload() const { return autoUpload_; }
     DriveUploadWhat what() const { return what_; }
-    const QSet<QString>& doneKeys() const { return doneKeys_; }
+    const QSet<QString>& doneKeys() const;
     // The queue's entries as stored.
     const QStringList& queue() const { return queue_; }
 
@@ -206,7 +208,6 @@ private:
     bool _isDone(const QString& key) const;
     void _queueChanged();
     void _saveQueue();
-    void _saveDone();
     void _saveIds(const char* key, const QHash<QString, QString>& ids);
     void _saveSessions();
     const QSet<QString>& _queuedOriginals() const;
@@ -252,11 +253,11 @@ private:
     std::unique_ptr<drive::DriveRest> rest_;
     std::unique_ptr<DesktopGoogleAuth> auth_;  // first use
     std::unique_ptr<SingleShotScheduler> retry_;
+    std::unique_ptr<DriveDoneRecord> done_;
 
     bool autoUpload_ = false;
     DriveUploadWhat what_ = DriveUploadWhat::originals;
     QStringList queue_;
-    QSet<QString> doneKeys_;
     QHash<QString, QString> editedIds_;
     QHash<QString, QString> originalIds_;
     QHash<QString, QString> folderIds_;

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/l10n/tr.h"
+#include "app/mobile/photo_drive/drive_done_record.h"
 #include "app/mobile/photo_drive/drive_entry.h"
 #include "app/mobile/photo_drive/drive_rest.h"
 #include "app/mobile/photo_drive/drive_uploader.h"
@@ -154,8 +155,7 @@ QCoro::Task<> DriveUploader::_pump() {
                 originalIds_.insert(key, *id);
                 _saveIds(kOriginalIds, originalIds_);
             }
-            doneKeys_.insert(key);
-            _saveDone();
+            done_->add(key);
             _removeEntry(text);
             sessions_.erase(next->path.string());
             failed_.remove(pathText(next->path));

@@ -1,6 +1,7 @@
 // One file up to Drive by a resumable upload that survives drops and restarts.
 #include <QMimeDatabase>
 #include <QNetworkRequest>
+#include <algorithm>
 #include <system_error>
 
 #include "app/l10n/tr.h"
@@ -15,6 +16,7 @@ using drive::Entry;
 
 namespace {
 
+// Broken attempts before the upload fails.
 constexpr int kAttempts = 5;
 
 QByteArray mimeOf(const fs::path& path) {
@@ -145,7 +147,11 @@ QCoro::Task<QUrl> DriveUploader::_startSession(Entry entry, DriveAccount account
 
 QCoro::Task<std::optional<QString>> DriveUploader::_send(const Entry& entry, DriveAccount account, QUrl session,
                                                          qint64 length, QByteArray mime, qint64 offset) {
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    // Drive may take less than a body and say so in its 308: an attempt that moved what it
+    // holds past anything it held before broke nothing and is not counted.
+    int broken = 0;
+    qint64 furthest = offset;
+    while (broken < kAttempts) {
         auto asked = drive::DriveRest::tokenOf(account);
         const QString token = co_await asked;
         QNetworkRequest request(session);
@@ -172,6 +178,7 @@ QCoro::Task<std::optional<QString>> DriveUploader::_send(const Entry& entry, Dri
             _notify();
             co_return idOf(*answer);
         }
+        const bool answeredShort = answer && answer->status == 308;
         if (answer && answer->status == 401 && account.forgetToken) account.forgetToken();
         else if (answer && answer->status != 308 && answer->status < 500) drive::DriveRest::check(*answer);
 
@@ -185,6 +192,8 @@ QCoro::Task<std::optional<QString>> DriveUploader::_send(const Entry& entry, Dri
         }
         if (status.status != 308) drive::DriveRest::check(status);
         offset = offsetOf(status, length);
+        if (!answeredShort || offset <= furthest) ++broken;
+        furthest = std::max(furthest, offset);
     }
     throw drive::HttpError("Drive kept dropping the upload");
 }

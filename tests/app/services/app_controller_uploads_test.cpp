@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/engine/engine_worker_pool.h"
+#include "app/mobile/photo_drive/drive_done_record.h"
 #include "app/services/booth/booth.h"
 #include "controller_output_fixture.h"
 #include "test_models.h"
@@ -26,8 +27,10 @@ std::vector<std::string> namesOf(const std::vector<PhotoPtr>& photos) {
 
 class UploadTest : public ControllerOutputTest {
 protected:
+    // Nothing but `done` went up before, as an earlier version kept it in the settings.
     void startWith(const char* what, std::vector<QString> done = {}) {
         SettingsStore::instance().setString("drive.what", what);
+        fs::remove(DriveDoneRecord::besideSettings(SettingsStore::instance().file()));
         SettingsStore::instance().setStringList("drive.done", QStringList(done.begin(), done.end()));
         startController();
     }

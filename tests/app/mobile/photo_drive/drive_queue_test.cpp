@@ -256,5 +256,42 @@ TEST_F(DriveQueueTest, AQueueOfAnOlderVersionIsStillUploaded) {
     EXPECT_EQ(uploader->stateOf(done), UploadState::done);
 }
 
+// An earlier version kept what went up in the settings: carried over to the record beside
+// them at the first start, nothing of it goes up again and the settings no longer hold it.
+// A start that stopped before the settings lost the list carries it over again, once.
+TEST_F(DriveQueueTest, KeysOfWhatWentUpLeaveTheSettingsForTheirOwnRecord) {
+    signedIn();
+    const fs::path up = shot("up.jpg");
+    const fs::path older = shot("older.jpg");
+    const QString upKey = DriveUploader::photoKey(up);
+    // Written by a start that quit before it removed the old list.
+    const fs::path record = settingsFile.parent_path() / "drive-done.jsonl";
+    testsupport::writeBytes(record, nlohmann::json(upKey.toStdString()).dump() + "\n");
+    settings->setStringList("drive.done", {upKey, "older.jpg|1000"});
+    start();
+    queue(up);
+    queue(older);
+    EXPECT_TRUE(uploader->queue().isEmpty());
+    EXPECT_EQ(uploader->stateOf(up), UploadState::done);
+    EXPECT_FALSE(settings->contains("drive.done"));
+    ASSERT_TRUE(settings->flush());
+    EXPECT_FALSE(SettingsStore(settingsFile).contains("drive.done"));
+    const std::string carried = testsupport::readBytes(record);
+    EXPECT_EQ(std::count(carried.begin(), carried.end(), '\n'), 2);
+
+    const fs::path fresh = shot("fresh.jpg");
+    queue(fresh);
+    ASSERT_TRUE(drained());
+    restart();
+    queue(up);
+    queue(older);
+    queue(fresh);
+    EXPECT_TRUE(uploader->queue().isEmpty());
+    EXPECT_EQ(fake.uploads().size(), 1u);
+    EXPECT_EQ(uploader->stateOf(fresh), UploadState::done);
+    ASSERT_TRUE(settings->flush());
+    EXPECT_FALSE(SettingsStore(settingsFile).contains("drive.done"));
+}
+
 }  // namespace
 }  // namespace drive_test

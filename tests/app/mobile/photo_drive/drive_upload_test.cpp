@@ -1,6 +1,10 @@
 // Resumable uploads against the fake Drive: drops, resumes, refusals and back-off.
 #include "drive_fixture.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <cstdio>
+
 #include "app/mobile/photo_drive/drive_entry.h"
 
 namespace drive_test {
@@ -53,7 +57,7 @@ TEST_F(DriveUploadTest, AStatusWithoutRangeStartsTheFileAgainFromTheStart) {
     EXPECT_EQ(fake.uploads().at(0).content, testsupport::readBytes(file));
 }
 
-TEST_F(DriveUploadTest, ARangeThatCannotBeReadOrLiesOutsideTheFileStartsAgainFromTheStart) {
+TEST_F(DriveUploadTest, ARangeThatCannotBeReadOrLiesOutsideTheFileStartsAgainAndDriveAnswersWithWhatItHolds) {
     for (const char* range : {"bytes=0-99999999", "bytes=zero-many", "bytes=0-"}) {
         SCOPED_TRACE(range);
         fake.clearLog();
@@ -63,11 +67,118 @@ TEST_F(DriveUploadTest, ARangeThatCannotBeReadOrLiesOutsideTheFileStartsAgainFro
         queue(file);
         ASSERT_TRUE(drained());
         const auto sent = puts();
-        ASSERT_EQ(sent.size(), 3u);
+        // The dropped body, the unreadable status, the file from its start (Drive takes
+        // nothing it holds and answers with its first block), the status, the rest.
+        ASSERT_EQ(sent.size(), 5u);
         EXPECT_EQ(sent[2].contentRange, "");
         EXPECT_EQ(sent[2].bodySize, 600u * 1024);
+        EXPECT_EQ(sent[4].contentRange, "bytes 262144-614399/614400");
         EXPECT_EQ(fake.uploads().back().content, testsupport::readBytes(file));
+        EXPECT_FALSE(uploader->lastError());
     }
+}
+
+// Drive's own ways of holding less than was sent: each upload goes on where Drive stands,
+// to the last byte, within one round.
+TEST_F(DriveUploadTest, WhateverDriveSaysItHoldsTheRestGoesOnFromThere) {
+    struct Case {
+        const char* name;
+        std::size_t size;
+        fake_drive::Fault fault;
+        std::vector<std::size_t> starts;  // where each PUT with bytes begins
+    };
+    const Case cases[] = {
+        {"a drop that keeps every byte that came, off the 256 KiB blocks", 600 * 1024,
+         {.method = "PUT", .pathPrefix = "/upload/", .dropAfter = 300'001, .keep = 300'001}, {0, 300'001}},
+        {"a drop that keeps fewer than came", 600 * 1024,
+         {.method = "PUT", .pathPrefix = "/upload/", .dropAfter = 300'001, .keep = 77'777}, {0, 77'777}},
+        {"whole bodies received less than sent, more often than drops are borne", 5 * MiB,
+         {.method = "PUT", .pathPrefix = "/upload/", .times = 9, .keep = MiB / 2},
+         {0, MiB / 2, MiB, 3 * MiB / 2, 2 * MiB, 5 * MiB / 2, 3 * MiB, 7 * MiB / 2, 4 * MiB, 9 * MiB / 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.clearLog();
+        const fs::path file = shot(std::string(c.name) + ".jpg", c.size);
+        fake.inject(c.fault);
+        queue(file);
+        ASSERT_TRUE(drained());
+        std::vector<std::size_t> starts;
+        for (const auto& request : puts()) {
+            if (request.bodySize == 0) continue;
+            std::size_t first = 0;
+            std::sscanf(request.contentRange.c_str(), "bytes %zu-", &first);
+            starts.push_back(first);
+        }
+        EXPECT_EQ(starts, c.starts);
+        EXPECT_TRUE(fake.uploads().back().content == testsupport::readBytes(file));
+        EXPECT_FALSE(uploader->lastError());
+        EXPECT_FALSE(time.hasPendingTask());
+    }
+}
+
+// Answered without taking more, the upload counts its attempts as broken ones.
+TEST_F(DriveUploadTest, BodiesThatDriveTakesNothingOfFailTheUploadAfterFive) {
+    const fs::path file = shot("a.jpg", 600 * 1024);
+    fake.inject({.method = "PUT", .pathPrefix = "/upload/", .times = 5, .keep = 0});
+    queue(file);
+    ASSERT_TRUE(waitUntil([this] { return time.hasPendingTask(); }));
+    EXPECT_EQ(uploader->lastError(), "Upload of a.jpg failed: Drive kept dropping the upload");
+    time.advance(5s);
+    ASSERT_TRUE(drained());
+    EXPECT_TRUE(fake.uploads().back().content == testsupport::readBytes(file));
+}
+
+// The fake keeps Drive's documented rules for the chunks of a session, which the tests
+// above rely on.
+TEST_F(DriveUploadTest, TheFakeKeepsDrivesChunkRules) {
+    QNetworkAccessManager http;
+    const QByteArray bearer = "Bearer " + QByteArray::fromStdString(fake.issueAccessToken());
+    struct Answered {
+        int status;
+        std::string range;
+        QByteArray location;
+    };
+    const auto exchange = [&](const QByteArray& method, const QUrl& address, const QByteArray& header,
+                              const QByteArray& value, const QByteArray& body) {
+        QNetworkRequest request(address);
+        request.setRawHeader("Authorization", bearer);
+        request.setRawHeader(header, value);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        QNetworkReply* reply = http.sendCustomRequest(request, method, body);
+        EXPECT_TRUE(waitUntil([reply] { return reply->isFinished(); }));
+        reply->deleteLater();
+        return Answered{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                        reply->rawHeader("Range").toStdString(), reply->rawHeader("Location")};
+    };
+    const QByteArray bytes = QByteArray::fromStdString(bytesOf(600 * 1024, 7));
+    const Answered started = exchange("POST", QUrl(qtext(fake.base() + "/upload/drive/v3/files?uploadType=resumable")),
+                                      "Content-Type", "application/json; charset=UTF-8", R"({"name":"raw.jpg"})");
+    ASSERT_EQ(started.status, 200);
+    const QUrl session(QString::fromUtf8(started.location));
+    struct Step {
+        const char* name;
+        QByteArray contentRange;
+        QByteArray body;
+        int status;
+        std::string range;
+    };
+    const Step steps[] = {
+        {"a chunk short of 256 KiB that is not the last", "bytes 0-102399/*", bytes.left(100 * 1024), 400, ""},
+        {"a whole block while the total is unknown", "bytes 0-262143/*", bytes.left(262144), 308, "bytes=0-262143"},
+        {"a status query that knows no total", "bytes */*", {}, 308, "bytes=0-262143"},
+        {"a chunk that starts before what Drive holds", "bytes 0-262143/614400", bytes.left(262144), 308,
+         "bytes=0-262143"},
+        {"the last chunk, of any size", "bytes 262144-614399/614400", bytes.mid(262144), 200, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const Answered answer = exchange("PUT", session, "Content-Range", step.contentRange, step.body);
+        EXPECT_EQ(answer.status, step.status);
+        EXPECT_EQ(answer.range, step.range);
+    }
+    ASSERT_EQ(fake.uploads().size(), 1u);
+    EXPECT_TRUE(fake.uploads()[0].content == bytes.toStdString());
 }
 
 TEST_F(DriveUploadTest, FiveDropsFailTheUploadAndTheNextRoundResumesTheSession) {
