@@ -15,7 +15,6 @@ public:
     void Insert(const std::string& name, std::uint32_t size) { keys_.insert(Key(name, size)); }
     void Erase(const std::string& name, std::uint32_t size) { keys_.erase(Key(name, size)); }
     bool empty() const { return keys_.empty(); }
-    std::size_t size() const { return keys_.size(); }
     void clear() { keys_.clear(); }
 
 private:

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <map>
 
 #include "app/camera/ptp_ip_errors.h"
 #include "app/l10n/tr.h"
