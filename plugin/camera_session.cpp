@@ -18,11 +18,11 @@ constexpr const char* kDisconnected = "The camera disconnected";
 
 // The one tether of a session, by the camera's maker; a maker not known is tried as a Fujifilm.
 std::shared_ptr<CameraTether> MakeTether(CameraVendor vendor, TetherContext context, bool connectedOnce,
-                                         std::set<std::string>& fujiFileNames) {
+                                         ShotKeys& fujiFileNames, ShotKeys& unsavedEventShots) {
     switch (vendor) {
         case CameraVendor::Sony: return std::make_shared<SonyTether>(std::move(context));
         case CameraVendor::Nikon:
-        case CameraVendor::Canon: return std::make_shared<EventTether>(vendor, std::move(context));
+        case CameraVendor::Canon: return std::make_shared<EventTether>(vendor, std::move(context), unsavedEventShots);
         case CameraVendor::Fujifilm:
         case CameraVendor::Other: break;
     }
@@ -75,7 +75,8 @@ void TethraPlugin::RunCameraSession(CameraFinder& finder, const CameraInfo& info
                           [this](const std::string& path) { SendShot(path); },
                           [this, disconnected] { return !stopRequested_ && !*disconnected; },
                           &clock_};
-    std::shared_ptr<CameraTether> tether = MakeTether(info.vendor, context, connectedOnce_, fujiFileNames_);
+    std::shared_ptr<CameraTether> tether =
+        MakeTether(info.vendor, context, connectedOnce_, fujiFileNames_, unsavedEventShots_);
     tether->worker().frameSink = [this](std::vector<std::uint8_t> jpeg) { SendLiveViewFrame(std::move(jpeg)); };
     tether->worker().liveViewEnded = [this](const std::string& reason) { SendLiveViewEnded(reason); };
     device->SubscribeEvents([tether, session, disconnected](const UsbDevice::Event& event) {

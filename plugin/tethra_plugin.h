@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -21,6 +20,7 @@
 #include "log_output.h"
 #include "pending_tasks.h"
 #include "plugin_devices.h"
+#include "tether/shot_keys.h"
 #include "thread_starter.h"
 
 namespace tethra {
@@ -119,7 +119,10 @@ private:
     // The camera thread's own.
     std::map<std::string, int> failureCounts_;  // failed sessions per device id
     bool connectedOnce_ = false;                // a camera was ready in this run
-    std::set<std::string> fujiFileNames_;       // keys of the shots saved in this run
+    ShotKeys fujiFileNames_;                    // the shots saved in this run
+    // Nikon and Canon shots whose download began and did not end with a saved file (the
+    // camera unplugged meanwhile): the next connection's first listing takes them up.
+    ShotKeys unsavedEventShots_;
 
     LogOutput logOutput_;
 };

@@ -13,6 +13,7 @@
 #include "platform/file_names.h"
 #include "platform/text.h"
 #include "ptp/ptp_codes.h"
+#include "ptp/ptp_reader.h"
 
 namespace tethra {
 namespace {
@@ -20,6 +21,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kSleepStep = 100ms;
+constexpr std::uint32_t kAllStorages = 0xFFFFFFFF;
+constexpr std::size_t kHandleCountSize = 4;
 
 }  // namespace
 
@@ -59,6 +62,13 @@ bool CameraTether::SleepWhileRunning(Clock::Duration time) {
         if (now >= end) return true;
         clock.sleepFor(std::min<Clock::Duration>(end - now, kSleepStep));
     }
+}
+
+std::optional<std::vector<std::uint32_t>> CameraTether::ListObjects() {
+    const PtpResult answer = context_.session->ExecuteRead(ptp::kGetObjectHandles, {kAllStorages, 0, 0});
+    if (answer.code != ptp::kResponseOk || answer.data.size() < kHandleCountSize) return std::nullopt;
+    ptp::PtpReader reader(answer.data);
+    return reader.ReadU32Array();
 }
 
 void CameraTether::LogSaveFailure(std::uint32_t handle, const std::string& text) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "device/usb_device.h"
 #include "tether/camera_worker.h"
@@ -40,6 +41,10 @@ protected:
     // to the first free name there. Logs its own failures to write the file, once per handle
     // until a save of that handle succeeds.
     SaveResult SaveObjectToFile(std::uint32_t handle, const std::string& name);
+    // The handles of every object on the camera's cards; nothing when the camera gave no
+    // listing. An OK without the handle count is no empty card: taken for one, it would make
+    // every photo left on the card look new at the next listing.
+    std::optional<std::vector<std::uint32_t>> ListObjects();
     void Log(const std::string& text) const { context_.logFunction(text); }
 
     TetherContext context_;

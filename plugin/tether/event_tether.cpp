@@ -26,8 +26,8 @@ std::string Code(std::uint16_t code) { return platform::HexText(code, 4); }
 
 }  // namespace
 
-EventTether::EventTether(CameraVendor vendor, TetherContext context)
-    : CameraTether(std::move(context)), vendor_(vendor), localRetries_(*context_.clock) {
+EventTether::EventTether(CameraVendor vendor, TetherContext context, ShotKeys& unsavedShots)
+    : CameraTether(std::move(context)), vendor_(vendor), localRetries_(*context_.clock), unsavedShots_(unsavedShots) {
     PtpSession& session = *context_.session;
     if (IsNikon()) {
         worker_.source = std::make_unique<NikonLiveView>(
@@ -144,10 +144,13 @@ void EventTether::DownloadObject(std::uint32_t handle) {
         } else {
             const ptp::ObjectInfo info = ptp::ParseObjectInfo(answer.data);
             if (info.format == kFolderFormat) return;
-            const std::string name = ShotName(info, IsNikon() ? "NIKON" : "CANON", handle);
+            const std::string name = ShotName(info, FallbackPrefix(), handle);
             Log("New shot: " + name + " (" + SizeText(info.compressedSize) + ")");
+            // Until it is saved, an unplug does not lose it: the next connection looks for it.
+            unsavedShots_.Insert(name, info.compressedSize);
             const SaveResult result = SaveObjectToFile(handle, name);
             if (result.saved) {
+                unsavedShots_.Erase(name, info.compressedSize);
                 Log("✓ Saved " + FileNameOf(result.path));
                 context_.onShotSaved(result.path);
                 return;
@@ -160,6 +163,7 @@ void EventTether::DownloadObject(std::uint32_t handle) {
                 return;
             }
             error = "GetObject " + name + " -> " + Code(result.code);
+            if (session.alive && attempt >= kDownloadAttempts) unsavedShots_.Erase(name, info.compressedSize);
         }
 
         if (!session.alive) return;
@@ -174,11 +178,9 @@ void EventTether::DownloadObject(std::uint32_t handle) {
 }
 
 void EventTether::ScanCard() {
-    const PtpResult answer = context_.session->ExecuteRead(ptp::kGetObjectHandles, {0xFFFFFFFF, 0, 0});
-    if (answer.code != ptp::kResponseOk) return;
-    ptp::PtpReader reader(answer.data);
-    const std::vector<std::uint32_t> handles = reader.ReadU32Array();
-    const std::set<std::uint32_t> current(handles.begin(), handles.end());
+    const std::optional<std::vector<std::uint32_t>> listed = ListObjects();
+    if (!listed) return;
+    const std::set<std::uint32_t> current(listed->begin(), listed->end());
     localRetries_.KeepOnly(current);
     // A shot whose save failed here, not yet due, stays out: a later listing finds it new.
     std::set<std::uint32_t> known;
@@ -186,9 +188,11 @@ void EventTether::ScanCard() {
                  [this](std::uint32_t handle) { return !localRetries_.Waiting(handle); });
 
     if (!knownHandles_) {
+        const std::vector<std::uint32_t> unsaved = TakeUpUnsavedShots(known);
         knownHandles_ = std::move(known);
-        if (!knownHandles_->empty())
-            Log("Leaving " + std::to_string(knownHandles_->size()) + " photo(s) already on the card");
+        if (const std::size_t left = knownHandles_->size() - unsaved.size(); left > 0)
+            Log("Leaving " + std::to_string(left) + " photo(s) already on the card");
+        for (const std::uint32_t handle : unsaved) DownloadObject(handle);
         return;
     }
     std::vector<std::uint32_t> fresh;
@@ -196,6 +200,28 @@ void EventTether::ScanCard() {
                         std::back_inserter(fresh));
     knownHandles_ = std::move(known);
     for (const std::uint32_t handle : fresh) DownloadObject(handle);
+}
+
+std::vector<std::uint32_t> EventTether::TakeUpUnsavedShots(const std::set<std::uint32_t>& listed) {
+    std::vector<std::uint32_t> found;
+    ShotKeys sought = unsavedShots_;
+    // The newest objects carry the highest handles, and a shot cut off is among the newest.
+    for (auto handle = listed.rbegin(); handle != listed.rend() && !sought.empty(); ++handle) {
+        // Looked for again by the next connection.
+        if (!KeepGoing()) return {};
+        if (handledHandles_.contains(*handle)) continue;
+        const PtpResult answer = context_.session->ExecuteRead(ptp::kGetObjectInfo, {*handle});
+        if (answer.code != ptp::kResponseOk) continue;
+        const ptp::ObjectInfo info = ptp::ParseObjectInfo(answer.data);
+        if (info.format == kFolderFormat) continue;
+        const std::string name = ShotName(info, FallbackPrefix(), *handle);
+        if (!sought.Contains(name, info.compressedSize)) continue;
+        sought.Erase(name, info.compressedSize);
+        found.push_back(*handle);
+    }
+    // The download of each one found notes it again until it is saved.
+    unsavedShots_.clear();
+    return found;
 }
 
 }  // namespace tethra

@@ -11,6 +11,7 @@
 #include "camera_finder.h"
 #include "tether/camera_tether.h"
 #include "tether/save_retry.h"
+#include "tether/shot_keys.h"
 
 namespace tethra {
 
@@ -20,7 +21,9 @@ namespace tethra {
 // takes the Nikon path where `vendor` is Nikon, the Canon path otherwise.
 class EventTether final : public CameraTether {
 public:
-    EventTether(CameraVendor vendor, TetherContext context);
+    // `unsavedShots`: the plug-in's, shots whose download began and has not saved them yet,
+    // kept across connections so that one cut off by an unplug is taken up again.
+    EventTether(CameraVendor vendor, TetherContext context, ShotKeys& unsavedShots);
 
     std::optional<std::string> Connect() override;
     void Run() override;
@@ -34,7 +37,11 @@ private:
     std::vector<std::uint8_t> PollEvents();
     void DownloadObject(std::uint32_t handle);
     void ScanCard();
+    // The handles among a connection's first listing that are shots an earlier connection
+    // began and did not save; the other shots of that connection are no longer on the card.
+    std::vector<std::uint32_t> TakeUpUnsavedShots(const std::set<std::uint32_t>& listed);
     bool IsNikon() const { return vendor_ == CameraVendor::Nikon; }
+    const char* FallbackPrefix() const { return IsNikon() ? "NIKON" : "CANON"; }
     bool Lists(std::uint16_t operation) const { return operations_.contains(operation); }
 
     // Nikon capture.
@@ -75,6 +82,7 @@ private:
     bool singleParameterCapture_ = false;
     bool remotePrepared_ = false;
     LocalSaveRetries localRetries_;
+    ShotKeys& unsavedShots_;
 };
 
 // "Nikon " + operation + ": " + why the camera refused, in words where the code has some.

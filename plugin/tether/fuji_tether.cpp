@@ -28,7 +28,7 @@ std::string Handle(std::uint32_t handle) { return platform::HexText(handle, 8); 
 
 }  // namespace
 
-FujiTether::FujiTether(TetherContext context, bool connectedOnce, std::set<std::string>& savedShots)
+FujiTether::FujiTether(TetherContext context, bool connectedOnce, ShotKeys& savedShots)
     : CameraTether(std::move(context)),
       connectedOnce_(connectedOnce),
       fujiFileNames_(savedShots),
@@ -106,11 +106,10 @@ void FujiTether::PollFujiChanges() {
 
 void FujiTether::CheckNewShots(bool changed) {
     if (!changed && !pollEverySecond_ && knownHandles_) return;
-    const PtpResult answer = context_.session->ExecuteRead(ptp::kGetObjectHandles, {0xFFFFFFFF, 0, 0});
-    if (answer.code != ptp::kResponseOk) return;
-    ptp::PtpReader reader(answer.data);
+    const std::optional<std::vector<std::uint32_t>> listed = ListObjects();
+    if (!listed) return;
     std::set<std::uint32_t> current;
-    for (const std::uint32_t handle : reader.ReadU32Array())
+    for (const std::uint32_t handle : *listed)
         if (handle != fuji::kLiveViewHandle) current.insert(handle);
 
     if (!knownHandles_) {
@@ -152,18 +151,18 @@ void FujiTether::FetchNewObject(std::uint32_t handle) {
     const ptp::ObjectInfo info = ptp::ParseObjectInfo(answer.data);
     if (info.format == fuji::kAssociationFormat) return;
     const std::string name = ShotName(info, "FUJI", handle);
-    const std::string key = name + ":" + std::to_string(info.compressedSize);
     const std::string folder = context_.currentDestination();
     // A shot saved before is neither fetched nor deleted: a new photo that reuses a file
     // number at an equal size must not be mistaken for it and lost.
-    if (fujiFileNames_.contains(key) || platform::FileSize(platform::JoinPath(folder, name)) == info.compressedSize)
+    if (fujiFileNames_.Contains(name, info.compressedSize) ||
+        platform::FileSize(platform::JoinPath(folder, name)) == info.compressedSize)
         return;
 
     Log("New shot: " + name + " (" + SizeText(info.compressedSize) + ")");
     const SaveResult result = SaveObjectToFile(handle, name);
     if (result.saved) {
         downloadFailures_.erase(handle);
-        fujiFileNames_.insert(key);
+        fujiFileNames_.Insert(name, info.compressedSize);
         Log("✓ Saved " + FileNameOf(result.path));
         context_.onShotSaved(result.path);
         DeleteIfSafelyStored(handle, result, info.compressedSize);

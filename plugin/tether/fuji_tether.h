@@ -9,6 +9,7 @@
 #include "live_view/fuji_live_view.h"
 #include "tether/camera_tether.h"
 #include "tether/save_retry.h"
+#include "tether/shot_keys.h"
 
 namespace tethra {
 
@@ -19,8 +20,8 @@ namespace tethra {
 class FujiTether final : public CameraTether {
 public:
     // `connectedOnce`: a camera was ready before in this run, so the photos on the card at
-    // connection are offered. `savedShots`: keys of the shots saved in this run, the plug-in's.
-    FujiTether(TetherContext context, bool connectedOnce, std::set<std::string>& savedShots);
+    // connection are offered. `savedShots`: the shots saved in this run, the plug-in's.
+    FujiTether(TetherContext context, bool connectedOnce, ShotKeys& savedShots);
 
     std::optional<std::string> Connect() override;
     void Run() override;
@@ -44,7 +45,7 @@ private:
     std::uint16_t SetPropertyU16(std::uint16_t property, std::uint16_t value);
 
     bool connectedOnce_;
-    std::set<std::string>& fujiFileNames_;
+    ShotKeys& fujiFileNames_;
     FujiLiveView* liveView_;  // owned by the worker
     bool hasChangeList_ = false;
     bool pollEverySecond_ = true;

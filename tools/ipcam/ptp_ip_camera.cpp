@@ -250,6 +250,10 @@ bool PtpIpCamera::serveSession() {
         noteChange();
         const bool fuji = init->size() == kFujiInitLength && ptp::U32At(*init, 8) == kFujiInitMagic;
         if (fuji && !config_.acceptsFuji) break;
+        if (fuji && config_.takesFujiInitAsStandard) {
+            if (sendPacket(command, packetOf(2, initAckBody()))) readPacket(command);
+            break;
+        }
         if (fuji) {
             bool refuse = false;
             std::uint32_t reason = 0;
@@ -290,6 +294,15 @@ void PtpIpCamera::serveFuji(int fd, const Bytes&) {
     serveOperations(fd, -1, true);
 }
 
+Bytes PtpIpCamera::initAckBody() const {
+    Bytes body;
+    ptp::AppendU32(body, 7);  // connection number
+    body.resize(body.size() + 16, 0);
+    appendName(body, config_.name);
+    ptp::AppendU32(body, 0x00010000);
+    return body;
+}
+
 void PtpIpCamera::serveStandard(int command, const Bytes&) {
     Faults faults;
     {
@@ -302,12 +315,7 @@ void PtpIpCamera::serveStandard(int command, const Bytes&) {
         sendPacket(command, packetOf(5, body));
         return;
     }
-    Bytes body;
-    ptp::AppendU32(body, 7);
-    body.resize(body.size() + 16, 0);
-    appendName(body, config_.name);
-    ptp::AppendU32(body, 0x00010000);
-    if (!sendPacket(command, packetOf(faults.standardInitReplyType, body))) return;
+    if (!sendPacket(command, packetOf(faults.standardInitReplyType, initAckBody()))) return;
     if (faults.standardInitReplyType != 2) return;
     if (waitReadable(listener_) != listener_) return;
     const int events = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -482,6 +490,16 @@ bool PtpIpCamera::answer(int command, bool fuji, std::uint16_t code, const std::
             return sendData(objectInfoOf(*object), std::nullopt) && respond(ptp::kResponseOk);
         case ptp::kGetObject: {
             if (object == nullptr) return respond(ptp::kResponseInvalidObjectHandle);
+            if (faults.shortObjectAnswers != 0) {
+                {
+                    std::lock_guard lock(mutex_);
+                    if (config_.faults.shortObjectAnswers > 0) --config_.faults.shortObjectAnswers;
+                }
+                const Bytes part(object->data.begin(),
+                                 object->data.begin() + static_cast<std::ptrdiff_t>(
+                                                            std::min(faults.shortObjectBytes, object->data.size())));
+                return sendData(part, std::nullopt) && respond(ptp::kResponseOk);
+            }
             if (faults.dropAtDataByte) {
                 {
                     std::lock_guard lock(mutex_);

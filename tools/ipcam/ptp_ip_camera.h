@@ -39,6 +39,10 @@ struct Faults {
     bool refuseEventConnection = false;
     // Closes the connection after this many bytes of GetObject's data phase (once).
     std::optional<std::size_t> dropAtDataByte;
+    // Sends only the first `shortObjectBytes` bytes of the object, framed as all of it, and
+    // then OK: for this many GetObjects; -1: always.
+    int shortObjectAnswers = 0;
+    std::size_t shortObjectBytes = 0;
     // Closes the connection after a whole data phase, before GetObject's response (once).
     bool dropBeforeGetObjectResponse = false;
     // Closes the connection when DeleteObject arrives, without deleting (once).
@@ -60,6 +64,9 @@ struct Faults {
 struct Config {
     std::string name = "X-T5";
     bool acceptsFuji = true;  // false: the Fujifilm init is answered by closing
+    // A standard camera that takes the Fujifilm init for an Init Command Request: it answers
+    // an Init Command Ack, then closes at the first operation, which it cannot read.
+    bool takesFujiInitAsStandard = false;
     // The hello: header lines sent to the HOST's hello port. Nothing = send no bytes.
     std::optional<std::string> hello;
     // Cuts the hello into sends of this many bytes, pausing helloPause between them.
@@ -113,6 +120,7 @@ private:
     bool serveSession();
     void serveFuji(int fd, const Bytes& init);
     void serveStandard(int command, const Bytes& init);
+    Bytes initAckBody() const;
     void serveOperations(int command, int events, bool fuji);
     bool answer(int command, bool fuji, std::uint16_t code, const std::vector<std::uint32_t>& params,
                 std::uint32_t transactionId);

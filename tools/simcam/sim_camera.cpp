@@ -203,6 +203,10 @@ void SimCamera::endNextDataEarly(std::size_t bytes) {
     std::lock_guard lock(mutex_);
     earlyEnd_ = bytes;
 }
+void SimCamera::answerShort(std::uint16_t code, std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    shortAnswers_[code] = bytes;
+}
 void SimCamera::setSessionOpen(bool open) {
     std::lock_guard lock(mutex_);
     sessionOpen_ = open;
@@ -547,6 +551,13 @@ void SimCamera::runOperation(const SimRequest& request, std::uint32_t transactio
         reply = body_->answer(request, store);
     }
     if (!reply) reply = standardOperation(request);
+    if (const auto cut = shortAnswers_.find(request.code); cut != shortAnswers_.end()) {
+        const std::size_t kept = reply->data ? std::min(cut->second, reply->data->size()) : 0;
+        reply->code = kOk;
+        reply->data = kept == 0 ? nullptr
+                                : std::make_shared<const Bytes>(reply->data->begin(), reply->data->begin() + kept);
+        shortAnswers_.erase(cut);
+    }
     const bool sonyShot = sony_ && request.code == kGetObject && !request.params.empty() &&
                           request.params[0] == SonyBody::kShotHandle && reply->code == kOk;
     std::optional<std::size_t> holdAt;

@@ -169,6 +169,9 @@ public:
     void goneAtTransfer(int n);                // unplugged in the middle of that transfer
     void answerBusy(int times);                // the next operations answer DeviceBusy
     void endNextDataEarly(std::size_t bytes);  // the next camera-to-host phase stops short
+    // The next answer to the operation says OK and holds only the first `bytes` bytes of its
+    // data, framed as if that were all of it; 0: no data phase at all.
+    void answerShort(std::uint16_t code, std::size_t bytes);
     void setSessionOpen(bool open);            // as an earlier program left it
     // The operation's command is taken and never answered: the host waits for a
     // response until its time-out, or until it cancels.
@@ -279,6 +282,7 @@ private:
     std::map<int, std::pair<TransferFault, UsbError>> faults_;  // by transfer number
     int busyAnswers_ = 0;
     std::optional<std::size_t> earlyEnd_;
+    std::map<std::uint16_t, std::size_t> shortAnswers_;  // by operation: the bytes kept
     std::vector<std::uint16_t> unanswered_;
     std::optional<std::size_t> holdRequest_;  // bytes
     bool held_ = false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <map>
 
 #include "app/camera/ptp_ip_errors.h"
 #include "app/l10n/tr.h"
@@ -307,6 +308,10 @@ QCoro::Task<> WifiTether::_session(wifi::CameraAddress camera, int generation) {
         co_await connecting;
         auto initialising = session->init([this](const QString& line) { note(line); });
         handshakeName = co_await initialising;
+        // A camera of the other kind may take the init for its own and fail only at the
+        // first operation: until the session is open, the handshake has not worked.
+        auto opening = session->openSession();
+        co_await opening;
     } catch (const std::exception& failure) {
         handshakeFailure = std::current_exception();
         if (owns(generation)) {
@@ -319,19 +324,26 @@ QCoro::Task<> WifiTether::_session(wifi::CameraAddress camera, int generation) {
 
     camera_ = camera.name ? std::optional<QString>(fromUtf8(*camera.name)) : handshakeName;
     if (!camera_) camera_ = QStringLiteral("Camera");
-    auto opening = session->openSession();
-    co_await opening;
     _set(WifiTetherStatus::ready);
     note("Connected to " + *camera_ + " over Wi-Fi (" + (standard ? "PTP/IP" : "Fuji PTP") + ")");
 
     std::set<std::uint32_t> seen;
+    // Shots to be asked for again, by when.
+    std::map<std::uint32_t, std::chrono::steady_clock::time_point> retryAt;
     while (owns(generation) && session_ == session) {
         auto listing = session->objectHandles();
         const std::vector<std::uint32_t> handles = co_await listing;
         for (std::uint32_t handle : handles) {
             if (seen.contains(handle)) continue;
-            auto downloading = _download(session, handle, generation);
-            co_await downloading;
+            const auto retry = retryAt.find(handle);
+            const bool triedBefore = retry != retryAt.end();
+            if (triedBefore && retry->second > std::chrono::steady_clock::now()) continue;
+            auto downloading = _download(session, handle, generation, triedBefore);
+            if (co_await downloading == Download::retryLater) {
+                retryAt[handle] = std::chrono::steady_clock::now() + options_.saveRetryPause;
+                continue;
+            }
+            retryAt.erase(handle);
             seen.insert(handle);
         }
         auto waiting = pause(options_.pollInterval);
@@ -339,35 +351,45 @@ QCoro::Task<> WifiTether::_session(wifi::CameraAddress camera, int generation) {
     }
 }
 
-QCoro::Task<> WifiTether::_download(std::shared_ptr<ptpip::Ptp> session, std::uint32_t handle, int generation) {
+QCoro::Task<WifiTether::Download> WifiTether::_download(std::shared_ptr<ptpip::Ptp> session, std::uint32_t handle,
+                                                         int generation, bool triedBefore) {
     auto asking = session->objectInfo(handle);
     const std::optional<ptpip::ObjectInfo> info = co_await asking;
-    if (!info || info->isFolder) co_return;
+    if (!info || info->isFolder) co_return Download::done;
     const std::optional<QString> destination = destination_ ? destination_() : std::nullopt;
-    if (!destination) co_return;
+    if (!destination) co_return Download::done;
     const std::string folder = destination->toStdString();
     platform::EnsureDirectory(folder);
 
     // The camera's name may hold anything; only a safe file name reaches the disk.
     const std::string fileName = platform::SanitizeFileName(platform::ToUtf8(info->fileName));
     const QString shown = fromUtf8(fileName);
-    note("New shot: " + shown + " (" + QString::number(info->size / 1024) + " KB)");
+    if (!triedBefore) note("New shot: " + shown + " (" + QString::number(info->size / 1024) + " KB)");
     PartFile part(platform::JoinPath(folder, "." + fileName + ".part"));
+    auto cameShort = [&] { return info->size != kUnknownSize && part.received() < info->size; };
+    auto noteShort = [&] {
+        note("GetObject " + shown + " -> short (" + QString::number(part.received()) + " of " +
+             QString::number(info->size) + " bytes)");
+    };
     std::uint16_t code = 0;
     try {
         auto fetching = session->getObject(handle, [&part](ptp::ByteView bytes) { part.write(bytes); });
         code = co_await fetching;
     } catch (const std::exception&) {
-        if (info->size != kUnknownSize && part.received() < info->size)
-            note("GetObject " + shown + " -> short (" + QString::number(part.received()) + " of " +
-                 QString::number(info->size) + " bytes)");
+        if (cameShort()) noteShort();
         throw;
     }
     const bool written = part.close();
-    if (!owns(generation)) co_return;
+    if (!owns(generation)) co_return Download::done;
+    if (code == ptp::kResponseOk && cameShort()) {
+        // Less than the camera announced is no shot, whatever its answer: the part file goes,
+        // the camera keeps its copy and is asked again.
+        if (!triedBefore) noteShort();
+        co_return Download::retryLater;
+    }
     if (code != ptp::kResponseOk || part.received() == 0) {
         note("GetObject " + shown + " -> 0x" + fromUtf8(ptpip::hexNumber(code)));
-        co_return;
+        co_return Download::done;
     }
     if (!written) throw std::runtime_error("Cannot write " + part.path());
 
@@ -384,7 +406,7 @@ QCoro::Task<> WifiTether::_download(std::shared_ptr<ptpip::Ptp> session, std::ui
             auto deleting = session->deleteObject(handle);
             co_await deleting;
         }
-        co_return;
+        co_return Download::done;
     }
 
     const std::string name = wifi::shotName(camera_ ? std::optional(camera_->toStdString()) : std::nullopt,
@@ -402,9 +424,10 @@ QCoro::Task<> WifiTether::_download(std::shared_ptr<ptpip::Ptp> session, std::ui
     if (!whole) {
         note("Size of " + shown + " differs from the camera's (" + QString::number(part.received()) + ", expected " +
              QString::number(info->size) + "): kept on the camera");
-        co_return;
+        co_return Download::done;
     }
     auto deleting = session->deleteObject(handle);
     const std::uint16_t deleted = co_await deleting;
     if (deleted == ptp::kResponseOk) std::erase_if(undeleted_, [&](const SavedShot& shot) { return shot.path == target; });
+    co_return Download::done;
 }

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 #include <optional>
+#include <set>
 #include <qcoro/qcorotask.h>
 #include <string>
 #include <vector>
@@ -48,6 +48,8 @@ public:
         std::chrono::milliseconds connectPause = std::chrono::seconds(1);
         std::chrono::milliseconds pollInterval = std::chrono::seconds(1);
         std::chrono::milliseconds retryPause = std::chrono::seconds(2);
+        // Before a shot whose download came short is asked for again.
+        std::chrono::milliseconds saveRetryPause = std::chrono::seconds(5);
         ptpip::PtpTimeouts ptp;
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     };
@@ -84,6 +86,9 @@ private:
         bool keepOnCamera;  // its size differed from the camera's
     };
 
+    // A download that ended without a saved shot for a reason that may pass is tried again.
+    enum class Download { done, retryLater };
+
     bool owns(int generation) const { return running_ && generation_ == generation; }
     void _set(WifiTetherStatus status, std::optional<QString> error = std::nullopt);
     void note(const QString& line);
@@ -97,7 +102,9 @@ private:
     QCoro::Task<> announce(std::shared_ptr<wifi::DatagramSocket> discovery, std::vector<std::string> locals,
                            std::vector<std::string> targets);
     QCoro::Task<> _session(wifi::CameraAddress camera, int generation);
-    QCoro::Task<> _download(std::shared_ptr<ptpip::Ptp> session, std::uint32_t handle, int generation);
+    // `triedBefore`: it came short before, and was said so.
+    QCoro::Task<Download> _download(std::shared_ptr<ptpip::Ptp> session, std::uint32_t handle, int generation,
+                                    bool triedBefore);
     // Ends early only when the tether goes away.
     QCoro::Task<> pause(std::chrono::milliseconds duration);
 

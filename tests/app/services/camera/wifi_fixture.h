@@ -87,6 +87,7 @@ public:
         o.connectPause = std::chrono::milliseconds(10);
         o.pollInterval = std::chrono::milliseconds(50);
         o.retryPause = std::chrono::milliseconds(100);
+        o.saveRetryPause = std::chrono::milliseconds(100);
         o.ptp.fujiInitRetry = std::chrono::milliseconds(20);
         o.ptp.transaction = std::chrono::milliseconds(2000);
         o.ptp.initReply = std::chrono::milliseconds(2000);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/app/support/file_helpers.h"
 #include "app/services/camera/wifi_sockets.h"
 #include "app/services/settings/settings_store.h"
+#include "ptp/ptp_codes.h"
 #include "tests/app/support/print_qstring.h"
 #include "wifi_fixture.h"
 
@@ -281,15 +283,63 @@ INSTANTIATE_TEST_SUITE_P(
                   "OpenSession failed (0x2002)", "", 0, 1}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
-TEST(WifiTetherTest, AnObjectShorterThanItsInfoIsKeptOnTheCameraAndSavedOnce) {
+TEST(WifiTetherTest, AnObjectLongerThanItsInfoIsKeptOnTheCameraAndSavedOnce) {
     ipcam::Config config;
-    config.objects = {{"DSCF0001.JPG", WifiRig::bytesOf(1000, 4), 0x3801, 5000}};
+    config.objects = {{"DSCF0001.JPG", WifiRig::bytesOf(5000, 4), 0x3801, 1000}};
     WifiRig rig(config);
     rig.start();
-    ASSERT_TRUE(rig.waitUntil([&] { return rig.logHas("Size of DSCF0001.JPG differs from the camera's (1000, expected 5000): kept on the camera"); }));
+    ASSERT_TRUE(rig.waitUntil([&] { return rig.logHas("Size of DSCF0001.JPG differs from the camera's (5000, expected 1000): kept on the camera"); }));
     QTest::qWait(300);
     EXPECT_EQ(rig.shots.size(), 1);
     EXPECT_EQ(rig.camera->record().remaining.size(), 1u);
+}
+
+std::size_t operationsOf(const ipcam::PtpIpCamera::Record& record, std::uint16_t code) {
+    return static_cast<std::size_t>(std::count_if(record.operations.begin(), record.operations.end(),
+                                                  [code](const auto& operation) { return operation.code == code; }));
+}
+
+std::vector<std::string> filesBesidesPartFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (!entry.path().filename().string().ends_with(".part")) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(WifiTetherTest, ADownloadEndingShortWithOkIsNoShotAndIsAskedForAgainUntilItComesWhole) {
+    ipcam::Config config;
+    config.objects = {{"DSCF0001.JPG", WifiRig::bytesOf(4'000'000, 5), 0x3801, {}}};
+    config.faults.shortObjectAnswers = -1;
+    config.faults.shortObjectBytes = 3'000'000;
+    WifiRig rig(config);
+    rig.start();
+    ASSERT_TRUE(rig.waitUntil([&] { return operationsOf(rig.camera->record(), ptp::kGetObject) >= 3; }));
+    EXPECT_TRUE(rig.shots.isEmpty());
+    EXPECT_TRUE(filesBesidesPartFiles(rig.shotsFolder()).empty());
+    EXPECT_EQ(rig.camera->record().remaining.size(), 1u);
+    EXPECT_EQ(operationsOf(rig.camera->record(), ptp::kDeleteObject), 0u);
+    EXPECT_EQ(rig.tether->log().count("GetObject DSCF0001.JPG -> short (3000000 of 4000000 bytes)"), 1);
+
+    rig.camera->setFaults({});
+    ASSERT_TRUE(rig.waitUntil([&] { return rig.shots.size() == 1 && rig.camera->record().remaining.empty(); }));
+    const ipcam::Bytes& whole = config.objects[0].data;
+    EXPECT_EQ(testsupport::readBytes(rig.shots[0].toStdString()), std::string(whole.begin(), whole.end()));
+    EXPECT_EQ(filesBesidesPartFiles(rig.shotsFolder()), std::vector<std::string>{"XT5_20250314_093005.jpg"});
+    EXPECT_FALSE(rig.logHas("Connection ended"));
+    EXPECT_EQ(rig.tether->status(), WifiTetherStatus::ready);
+}
+
+TEST(WifiTetherTest, AStandardCameraThatTakesTheFujifilmInitAndDropsOpenSessionIsReachedOverPtpIpNext) {
+    ipcam::Config config;
+    config.takesFujiInitAsStandard = true;
+    WifiRig rig(config);
+    rig.start();
+    ASSERT_TRUE(rig.waitUntil([&] { return rig.shots.size() == 1; })) << rig.tether->log().join("\n").toStdString();
+    EXPECT_TRUE(rig.logHas("Fuji handshake failed: The camera disconnected"));
+    EXPECT_TRUE(rig.logHas("Connected to X-T5 over Wi-Fi (PTP/IP)"));
+    const auto record = rig.camera->record();
+    EXPECT_EQ(record.initAttempts, 2);  // the Fujifilm init, then PTP/IP's
+    EXPECT_EQ(record.handshakes, std::vector<std::string>{"standard"});
 }
 
 TEST(WifiTetherTest, TheAnnouncerLogsTheFirstTwoPassesAndEveryTenthWithFailures) {
