@@ -13,6 +13,8 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <csignal>
 #include <stdexcept>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -199,7 +201,7 @@ struct ScreenServer::Shared : std::enable_shared_from_this<Shared> {
         std::list<Peer>::iterator self;
         MHD_Connection* connection = nullptr;
         int fd = -1;
-        std::string address;
+        std::string address;  // the client's, empty when it is not known
         std::string target;  // of the request under way, as it came
         bool headCame = false;  // the request's head has come whole
         // While its head is awaited: its place among the heads, from when it is awaited.
@@ -365,6 +367,7 @@ int ScreenServer::Shared::pollTimeout(SteadyTime now) const {
         if (!next || time < *next) next = time;
     };
     MHD_UNSIGNED_LONG_LONG libraryMs = 0;
+    // Within a minute in any case, so that the figure never overflows the clock.
     if (MHD_get_timeout(daemon, &libraryMs) == MHD_YES)
         sooner(now + std::chrono::milliseconds(std::min<MHD_UNSIGNED_LONG_LONG>(libraryMs, 60'000)));
     if (!heads.empty()) sooner(heads.front()->headFrom + options.headDeadline);
@@ -398,10 +401,8 @@ void ScreenServer::Shared::run() {
 MHD_Result ScreenServer::Shared::answer(Peer& peer, const char* method) {
     MHD_Connection* connection = peer.connection;
     if (options.seen) options.seen(peer.target);
-    const MHD_ConnectionInfo* client = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
     // The socket's address, never a header a client can write.
-    if (!client || !screen_address::isLocal(addressOf(client->client_addr)))
-        return sendText(connection, MHD_HTTP_FORBIDDEN, "Forbidden", true);
+    if (!screen_address::isLocal(peer.address)) return sendText(connection, MHD_HTTP_FORBIDDEN, "Forbidden", true);
     const bool closeAfter = hasBody(connection);
     // No answer here has ranges.
     if (header(connection, MHD_HTTP_HEADER_RANGE))
@@ -589,10 +590,19 @@ ScreenServer::ScreenServer(std::string key, Options options, RenderAsk askRender
         MHD_OPTION_URI_LOG_CALLBACK, &onTarget, shared,
         MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, shared,
         MHD_OPTION_NOTIFY_CONNECTION, &onConnection, shared,
+        // Blocked on the server's thread, the only one that writes: the photo file can then go
+        // out by sendfile(), which has no way to suppress the signal itself.
+        MHD_OPTION_SIGPIPE_HANDLED_BY_APP, 1,
         MHD_OPTION_END);
     // The listener is the library's once given, also when it fails to start.
     if (!shared->daemon) throw std::runtime_error("Cannot start the server on port " + std::to_string(port_));
-    loop_ = std::thread([shared] { shared->run(); });
+    loop_ = std::thread([shared] {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        shared->run();
+    });
 }
 
 ScreenServer::~ScreenServer() { stop(); }
