@@ -184,7 +184,7 @@ void LatestRendered(benchmark::State& state) {
 }
 BENCHMARK(LatestRendered)->Apply(benchratios::timed);
 
-// Every request after a failed render reads the photo file again.
+// After a failed render every request is answered from the photo file itself.
 void LatestRawFile(benchmark::State& state) {
     const Screen screen(true);
     for (auto _ : state) fetchAll(state, screen.server->port(), "/" + kKey + "/latest.jpg");
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
     // Throughput is the inverse of time for the same bytes: floor time over screen time.
     benchratios::printRatio(recorder, "5 MB photo to 20 clients: screen / floor throughput", "Floor/real_time",
-                            "LatestRendered/real_time", "at least 0.8x");
+                            "LatestRendered/real_time", "at least 0.9x");
     benchratios::printRatio(recorder, "the same from the raw file: screen / floor throughput", "Floor/real_time",
                             "LatestRawFile/real_time", "printed, no bound");
     benchmark::Shutdown();

@@ -78,9 +78,8 @@ BoothScreen::BoothScreen(AppController& controller, Options options, QObject* pa
 }
 
 BoothScreen::~BoothScreen() {
-    // The server's threads reach this object until they have ended.
+    // The server's thread reaches this object until it has ended.
     server_.reset();
-    if (closing_.joinable()) closing_.join();
 }
 
 const Clock& BoothScreen::_clock() const { return options_.clock ? *options_.clock : systemClock(); }
@@ -123,7 +122,7 @@ void BoothScreen::stop() {
     // A screen left open elsewhere must not come back with the next start.
     store.remove(kKeyKey);
     if (!server_) return;
-    _closeInBackground();
+    server_.reset();
     url_.reset();
     emit changed();
 }
@@ -143,7 +142,7 @@ void BoothScreen::_open() {
     if (key_ != stored) store.setString(kKeyKey, QString::fromStdString(key_));
     ScreenServer::Options serverOptions{.port = options_.port, .renderWait = options_.renderWait,
                                         .clock = &_clock(), .seen = options_.seen};
-    // Called on a server thread: the render is asked of this object's thread.
+    // Called on the server's thread: the render is asked of this object's thread.
     const auto askRender = [this](ScreenServer::ShownPhoto photo, ScreenServer::RenderPromise promise) {
         QMetaObject::invokeMethod(
             this, [this, photo = std::move(photo), promise = std::move(promise)] { _render(photo, promise); },
@@ -154,13 +153,6 @@ void BoothScreen::_open() {
     url_ = QStringLiteral("http://%1:%2/%3/").arg(address).arg(server_->port()).arg(QString::fromStdString(key_));
     _publish();
     emit changed();
-}
-
-void BoothScreen::_closeInBackground() {
-    server_->stop();
-    if (closing_.joinable()) closing_.join();
-    // Its threads may still finish an answer to a slow client.
-    closing_ = std::thread([server = std::move(server_)]() mutable { server.reset(); });
 }
 
 QCoro::Task<> BoothScreen::_render(ScreenServer::ShownPhoto photo, ScreenServer::RenderPromise promise) {

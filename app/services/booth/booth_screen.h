@@ -10,7 +10,6 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/models/adjustments.h"
@@ -30,7 +29,7 @@ QString labelOf(BoothScreenShows shows);
 // The customer screen: a page on the studio's network for a tablet or a TV facing the
 // customer, with the countdown, the live picture, the latest shot and at the end the QR of
 // the session's shared folder. The page lives under a secret key; only clients with private
-// or local addresses are served. UI thread only; the server's threads read what this object
+// or local addresses are served. UI thread only; the server's thread reads what this object
 // publishes after every change it hears of.
 class BoothScreen : public QObject {
     Q_OBJECT
@@ -89,7 +88,6 @@ private:
     std::optional<QDateTime> _liveFrom() const;
     std::string _state(bool live) const;
     QCoro::Task<> _render(ScreenServer::ShownPhoto photo, ScreenServer::RenderPromise promise);
-    void _closeInBackground();
     const Clock& _clock() const;
 
     AppController& controller_;
@@ -102,6 +100,4 @@ private:
     std::unique_ptr<ScreenServer> server_;
     // The QR of the last share link, kept while the link stays.
     mutable std::optional<std::pair<QString, std::string>> qr_;
-    // Ends the threads of the last closed server, which may wait on a client for a while.
-    std::thread closing_;
 };

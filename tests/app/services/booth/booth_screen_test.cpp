@@ -77,14 +77,21 @@ TEST_F(BoothScreenTest, EditingTheShownPhotoChangesItsIdAndRendersItAnew) {
     EXPECT_EQ(renderedSizes, std::vector<int>({1600, 1600}));
 }
 
-TEST_F(BoothScreenTest, AFailedRenderServesThePhotoFile) {
+TEST_F(BoothScreenTest, AFailedRenderServesThePhotoFileUntilItsEditChanges) {
     openScreen();
     failRenders = true;
-    addPhoto("a.jpg");
-    const auto reply = get("/latest.jpg");
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->header("content-type"), "image/jpeg");
-    EXPECT_EQ(reply->body, testsupport::readBytes(folder / "a.jpg"));
+    const PhotoPtr photo = addPhoto("a.jpg");
+    for (int poll = 0; poll < 2; ++poll) {
+        const auto reply = get("/latest.jpg");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->header("content-type"), "image/jpeg");
+        EXPECT_EQ(reply->body, testsupport::readBytes(folder / "a.jpg"));
+    }
+    EXPECT_EQ(renders, 1);
+    library().setAdjustments(*photo, photo->adjustments().copyWith({.exposure = 0.5}), "Adjust");
+    failRenders = false;
+    EXPECT_EQ(get("/latest.jpg")->body, kRendered);
+    EXPECT_EQ(renders, 2);
 }
 
 TEST_F(BoothScreenTest, TheShownPhotoIsTheNewestOrTheSelectedOne) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -29,12 +30,19 @@ struct Reply {
 
 class Connection {
 public:
-    explicit Connection(int port, std::chrono::seconds timeout = std::chrono::seconds(10)) {
+    // From `from` when given, another address of 127/8 (all of it is this computer's).
+    explicit Connection(int port, std::chrono::seconds timeout = std::chrono::seconds(10), const std::string& from = {}) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         if (fd_ < 0) throw std::runtime_error("socket");
         timeval limit{static_cast<time_t>(timeout.count()), 0};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        if (!from.empty()) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
+            if (::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) throw std::runtime_error("bind");
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
@@ -111,8 +119,16 @@ public:
         return answer;
     }
 
-    // Whether the server closed the connection (end of stream within the time-out).
-    bool closedByServer() { return buffer_.empty() && receive().empty(); }
+    // Whether the server closes the connection within the time-out, whatever it still sends
+    // before: an end of stream or a reset, never the time-out itself.
+    bool closedByServer() {
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n == 0) return true;
+            if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+        }
+    }
 
 private:
     int fd_ = -1;
@@ -121,8 +137,8 @@ private:
 
 // One request on a connection of its own.
 inline std::optional<Reply> ask(int port, const std::string& method, const std::string& target,
-                                const std::string& extraHeaders = "") {
-    Connection connection(port);
+                                const std::string& extraHeaders = "", const std::string& from = {}) {
+    Connection connection(port, std::chrono::seconds(10), from);
     connection.send(method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + extraHeaders +
                     "\r\n");
     return connection.reply(method == "HEAD");

@@ -184,16 +184,22 @@ TEST_F(ScreenServerTest, TenThousandRandomKeysFindNothing) {
     EXPECT_EQ(renders, 0);
 }
 
-TEST_F(ScreenServerTest, TooLongARequestLineOrHeaderIsRefused) {
+TEST_F(ScreenServerTest, AHeadLargerThanAConnectionMayHoldIsRefused) {
     open();
-    const auto longTarget = ask(port(), "GET", under("/latest.jpg?") + std::string(9 * 1024, 'a'));
+    const auto longTarget = ask(port(), "GET", under("/latest.jpg?") + std::string(32 * 1024, 'a'));
     ASSERT_TRUE(longTarget);
     EXPECT_EQ(longTarget->status, 414);
-    expectCommonHeaders(*longTarget, "414");
-    const auto longHeader = ask(port(), "GET", under("/latest.jpg"), "X-Long: " + std::string(9 * 1024, 'b') + "\r\n");
+    const auto longHeader = ask(port(), "GET", under("/latest.jpg"), "X-Long: " + std::string(32 * 1024, 'b') + "\r\n");
     ASSERT_TRUE(longHeader);
-    EXPECT_EQ(longHeader->status, 400);
-    EXPECT_EQ(longHeader->body.find(kRendered), std::string::npos);
+    EXPECT_EQ(longHeader->status, 431);
+    std::string manyHeaders;
+    for (int i = 0; i < 1000; ++i) manyHeaders += "X-" + std::to_string(i) + ": b\r\n";
+    const auto many = ask(port(), "GET", under("/latest.jpg"), manyHeaders);
+    ASSERT_TRUE(many);
+    EXPECT_EQ(many->status, 431);
+    EXPECT_EQ(renders, 0);
+    // A head of an ordinary browser's size is served.
+    EXPECT_EQ(ask(port(), "GET", under("/latest.jpg"), "X-Long: " + std::string(2 * 1024, 'b') + "\r\n")->status, 200);
 }
 
 TEST_F(ScreenServerTest, AFailedRenderServesTheFileItselfWithTheTypeOfItsName) {
@@ -216,10 +222,51 @@ TEST_F(ScreenServerTest, AFailedRenderServesTheFileItselfWithTheTypeOfItsName) {
         EXPECT_EQ(reply->header("content-type"), type) << name;
         EXPECT_EQ(reply->body, kRawPhoto + name) << name;
     }
-    // The failed render is not kept: the next request tries again.
-    EXPECT_EQ(ask(port(), "GET", under("/latest.jpg"))->status, 200);
-    EXPECT_EQ(renders, int(types.size()) + 1);
     EXPECT_TRUE(log.contains("[booth screen] render failed: Unsupported or unreadable image"));
+}
+
+TEST_F(ScreenServerTest, AFailedRenderIsRememberedUntilThePhotoOrItsRecipeChanges) {
+    render = [](ScreenServer::ShownPhoto, ScreenServer::RenderPromise promise) {
+        promise->set_exception(std::make_exception_ptr(std::runtime_error("Unsupported or unreadable image")));
+    };
+    open();
+    for (int poll = 0; poll < 3; ++poll) {
+        const auto reply = ask(port(), "GET", under("/latest.jpg"));
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->body, kRawPhoto) << poll;
+    }
+    EXPECT_EQ(renders, 1) << "the polls after the failure serve the file without a render";
+    // The same photo with another recipe has another id.
+    snapshot.photo = ScreenServer::ShownPhoto{"1a2c", photoFile, Adjustments().copyWith({.exposure = 0.5})};
+    server->publish(snapshot);
+    EXPECT_EQ(ask(port(), "GET", under("/latest.jpg"))->body, kRawPhoto);
+    EXPECT_EQ(renders, 2);
+    render = [](ScreenServer::ShownPhoto, ScreenServer::RenderPromise promise) {
+        promise->set_value(std::make_shared<const std::string>(kRendered));
+    };
+    snapshot.photo = ScreenServer::ShownPhoto{"1a2d", photoFile, Adjustments()};
+    server->publish(snapshot);
+    EXPECT_EQ(ask(port(), "GET", under("/latest.jpg"))->body, kRendered);
+    EXPECT_EQ(renders, 3);
+}
+
+TEST_F(ScreenServerTest, ARenderAnsweredLaterReachesEveryRequestThatWaitedForIt) {
+    std::promise<ScreenServer::RenderPromise> asked;
+    render = [&](ScreenServer::ShownPhoto, ScreenServer::RenderPromise promise) { asked.set_value(std::move(promise)); };
+    open();
+    std::vector<std::future<std::optional<http_probe::Reply>>> replies;
+    for (int i = 0; i < 5; ++i)
+        replies.push_back(std::async(std::launch::async, [&] { return ask(port(), "GET", under("/latest.jpg")); }));
+    ScreenServer::RenderPromise promise = asked.get_future().get();
+    // Meanwhile the server answers others.
+    EXPECT_EQ(ask(port(), "GET", under("/state.json"))->body, kState);
+    promise->set_value(std::make_shared<const std::string>(kRendered));
+    for (auto& reply : replies) {
+        const auto answer = reply.get();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->body, kRendered);
+    }
+    EXPECT_EQ(renders, 1);
 }
 
 TEST_F(ScreenServerTest, ARenderThatNeverComesIsAnsweredPhotoNotReady) {
@@ -272,14 +319,15 @@ TEST_F(ScreenServerTest, ManyClientsAreAnsweredWhileStreamsRunAndOneStalls) {
     });
     std::atomic<int> answered{0};
     std::vector<std::thread> clients;
+    // Each browser a device of its own, as on the booth's network.
     for (int i = 0; i < 50; ++i)
-        clients.emplace_back([&] {
+        clients.emplace_back([&, from = "127.0.1." + std::to_string(i + 1)] {
             bool good = true;
             for (int poll = 0; poll < 3; ++poll) {
-                const auto state = ask(port(), "GET", under("/state.json"));
+                const auto state = ask(port(), "GET", under("/state.json"), "", from);
                 good = good && state && state->status == 200 && state->body == kState;
             }
-            const auto photo = ask(port(), "GET", under("/latest.jpg"));
+            const auto photo = ask(port(), "GET", under("/latest.jpg"), "", from);
             good = good && photo && photo->status == 200 && photo->body == kRendered;
             if (good) ++answered;
         });
