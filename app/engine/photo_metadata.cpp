@@ -174,11 +174,14 @@ std::vector<std::uint8_t> PhotoMetadata::carriedInto(std::vector<std::uint8_t> j
         image->writeMetadata();
         Exiv2::BasicIo& io = image->io();
         if (io.open() != 0) throw std::runtime_error("the written bytes cannot be read back");
-        // exiv2 holds its own copy now: a full-size export need not be held three times over.
-        std::vector<std::uint8_t>().swap(jpeg);
         carried.resize(io.size());
-        io.read(carried.data(), long(carried.size()));
+        const long read = io.read(carried.data(), long(carried.size()));
         io.close();
+        // Short bytes would be a cut picture: the bare one is written instead.
+        if (read != long(carried.size())) {
+            carried.clear();
+            throw std::runtime_error("the written bytes cannot be read back");
+        }
     } catch (const std::exception& error) {
         messages.add(std::string(error.what()) + ", written without metadata");
     }
