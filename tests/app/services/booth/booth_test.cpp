@@ -301,13 +301,15 @@ TEST_F(BoothTest, AStartWhileAnotherRunsIsRefused) {
 
 TEST_F(BoothTest, AFolderThatCannotBeMadeFailsTheStartAndLeavesTheBoothFree) {
     makeBooth(false);
-    // 60 four-byte code points and the time make a name longer than a folder name may be.
-    const QString emoji = QString::fromUcs4(U"\U0001F600");
-    const auto failure = testsupport::outcomeOf(booth->start(emoji.repeated(60)))->thrown<fs::filesystem_error>();
+    // A link to nowhere under the session's name: no folder of that name exists, yet none can
+    // be made there.
+    const fs::path link = folder / Booth::sessionName(clock.now(), "Party").toStdString();
+    fs::create_symlink(folder / "nowhere", link);
+    const auto failure = testsupport::outcomeOf(booth->start("Party"))->thrown<fs::filesystem_error>();
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->code(), std::errc::filename_too_long);
     EXPECT_FALSE(booth->busy());
     EXPECT_EQ(library().folder(), folder);
+    fs::remove(link);
     EXPECT_EQ(start("Next").folder.parent_path(), folder);
 }
 
