@@ -57,7 +57,7 @@ std::optional<SavedEvent> EventController::saved() {
         event_log::line("session: ", QString::fromUtf8(error.what()));
         if (const std::optional<QString> text = store.storedText(SavedEvent::kKey))
             store.setString(SavedEvent::kKey + QStringLiteral(".broken"), *text);
-        store.remove(SavedEvent::kKey);
+        store.remove(SavedEvent::kKey, SettingsStore::Write::atOnce);
         return std::nullopt;
     }
 }
@@ -300,14 +300,14 @@ void EventController::end() {
     }
     // 4.
     event_.reset();
-    if (!disposed_) SettingsStore::instance().remove(SavedEvent::kKey);
+    if (!disposed_) SettingsStore::instance().remove(SavedEvent::kKey, SettingsStore::Write::atOnce);
     _changed();
 }
 
 void EventController::_save() {
     if (!event_ || disposed_) return;
     const SavedEvent saved{.event = *event_, .setup = setup_, .prints = prints_, .folder = sessionFolder_};
-    SettingsStore::instance().setString(SavedEvent::kKey, saved.text());
+    SettingsStore::instance().setString(SavedEvent::kKey, saved.text(), SettingsStore::Write::atOnce);
 }
 
 void EventController::dispose() {
@@ -360,7 +360,7 @@ void EventController::_giveBack(const StudioEvent& event) {
         std::optional<SavedEvent> saved = SavedEvent::read(store);
         if (!saved || saved->event.id != event.id) return;
         saved->prints = std::max<qint64>(0, saved->prints - 1);
-        store.setString(SavedEvent::kKey, saved->text());
+        store.setString(SavedEvent::kKey, saved->text(), SettingsStore::Write::atOnce);
     } catch (const std::exception& error) {
         event_log::line("print: ", QString::fromUtf8(error.what()));
     }

@@ -393,9 +393,9 @@ void Booth::_save() {
     if (!store_) return;
     std::vector<nlohmann::json> list;
     for (const auto& session : sessions_) list.push_back(session->toJson());
-    store_->setJsonList(kSessionsKey, list);
+    store_->setJsonList(kSessionsKey, list, SettingsStore::Write::atOnce);
     if (selected_)
-        store_->setString(kCurrentKey, textOf(selected_->folder));
+        store_->setString(kCurrentKey, textOf(selected_->folder), SettingsStore::Write::atOnce);
     else
-        store_->remove(kCurrentKey);
+        store_->remove(kCurrentKey, SettingsStore::Write::atOnce);
 }

@@ -77,7 +77,8 @@ QCoro::Task<> KioskAccount::refresh() {
     try {
         auto fetched = online_.me();
         BoothAccount account = co_await fetched;
-        _settings().setString(kAccountKey, QString::fromStdString(jsonText(account.toJson())));
+        _settings().setString(kAccountKey, QString::fromStdString(jsonText(account.toJson())),
+                              SettingsStore::Write::atOnce);
         account_ = std::move(account);
         error_.reset();
     } catch (const OnlineOrderException& failure) {
@@ -197,7 +198,7 @@ void KioskAccount::keyRejected() {
     kiosk_.update({.kioskKey = QString()});
     account_.reset();
     emit changed();
-    _settings().remove(kAccountKey);
+    _settings().remove(kAccountKey, SettingsStore::Write::atOnce);
 }
 
 void KioskAccount::openDriveSetup() {

@@ -67,7 +67,7 @@ QCoro::Task<> KioskSettings::load(SettingsStore& store) {
         if (stored.contains("staffPin") || stored.contains("kioskKey")) {
             stored.erase("staffPin");
             stored.erase("kioskKey");
-            store.setString(kSettingsKey, QString::fromStdString(jsonText(stored)));
+            store.setString(kSettingsKey, QString::fromStdString(jsonText(stored)), SettingsStore::Write::atOnce);
             if (remembered_) _writeSecrets();
         }
     }
@@ -140,7 +140,7 @@ void KioskSettings::_save() {
     for (auto it = defaultBeauty_.cbegin(); it != defaultBeauty_.cend(); ++it) beauty[it.key().toStdString()] = it.value();
     object["defaultBeauty"] = std::move(beauty);
     object["themeId"] = themeId_.toStdString();
-    store_->setString(kSettingsKey, QString::fromStdString(jsonText(object)));
+    store_->setString(kSettingsKey, QString::fromStdString(jsonText(object)), SettingsStore::Write::atOnce);
     _writeSecrets();
 }
 

@@ -149,5 +149,5 @@ void UploadReport::_save() {
         for (const QString& path : paths) list.push_back(path.toStdString());
         open[orderId.toStdString()] = std::move(list);
     }
-    _settings().setString(kUploadsKey, QString::fromStdString(open.dump()));
+    _settings().setString(kUploadsKey, QString::fromStdString(open.dump()), SettingsStore::Write::atOnce);
 }

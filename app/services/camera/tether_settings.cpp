@@ -99,8 +99,8 @@ QString TetherSettings::nameFor(const QString& cameraName, qsizetype appendedByt
     case TetherNaming::customSequence: {
         const qint64 number = sequence_++;
         // Only the counter changed: one write of the settings, not one per tether key, on
-        // every shot.
-        if (store_) store_->setInt(kSequenceKey, sequence_);
+        // every shot; at once, so that a crash after the shot never gives its number again.
+        if (store_) store_->setInt(kSequenceKey, sequence_, SettingsStore::Write::atOnce);
         return named(QLatin1Char('_') + QString::number(number).rightJustified(4, QLatin1Char('0')));
     }
     }

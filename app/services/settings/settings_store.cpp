@@ -15,9 +15,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+constexpr auto kWriteDelay = 500ms;
 constexpr auto kRetryDelay = 5s;
-
-QString pathText(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 std::string keyText(const QString& key) { return key.toStdString(); }
 
@@ -36,18 +35,28 @@ fs::path SettingsStore::defaultFile() {
 SettingsStore::SettingsStore(fs::path file, QObject* parent)
     : SettingsStore(std::move(file), std::make_unique<TimerScheduler>(), parent) {}
 
-SettingsStore::SettingsStore(fs::path file, std::unique_ptr<SingleShotScheduler> retryTimer, QObject* parent)
-    : QObject(parent), file_(std::move(file)), retryTimer_(std::move(retryTimer)) {
+SettingsStore::SettingsStore(fs::path file, std::unique_ptr<SingleShotScheduler> writeTimer, QObject* parent)
+    : QObject(parent),
+      file_(std::move(file)),
+      writeTimer_(std::move(writeTimer)),
+      writer_(file_, [this] { QMetaObject::invokeMethod(this, [this] { takeLandings(); }, Qt::QueuedConnection); }) {
     atomic_writer::removeLeftovers(file_);
     reload();
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &SettingsStore::flush);
 }
 
+SettingsStore::~SettingsStore() { flush(); }
+
 void SettingsStore::reload() {
+    writeTimer_->cancel();
+    retrying_ = false;
+    // A write landing after the read would put back what the file no longer holds.
+    writer_.waitUntilIdle();
+    writer_.takeLandings();
     // What the file holds now replaces what was still to be written.
-    writeDue_ = false;
-    retryTimer_->cancel();
+    written_ = changes_;
+    failing_ = false;
     std::string bytes;
     try {
         bytes = regular_file::read(file_);
@@ -59,17 +68,20 @@ void SettingsStore::reload() {
                                      .arg(QString::fromStdString(error.what()));
             return;
         }
-        values_ = nlohmann::json::object();
+        values_.clear();
         return;
     }
     keepFile_ = false;
+    values_.clear();
     auto values = parseSettingsObject(bytes);
-    values_ = values ? std::move(*values) : nlohmann::json::object();
+    if (!values) return;
+    for (auto item = values->begin(); item != values->end(); ++item)
+        values_.emplace(item.key(), std::make_shared<const nlohmann::json>(std::move(item.value())));
 }
 
 const nlohmann::json* SettingsStore::value(const QString& key) const {
     const auto found = values_.find(keyText(key));
-    return found == values_.end() ? nullptr : &*found;
+    return found == values_.end() ? nullptr : found->second.get();
 }
 
 bool SettingsStore::contains(const QString& key) const { return values_.contains(keyText(key)); }
@@ -134,62 +146,89 @@ std::optional<nlohmann::json> SettingsStore::getJsonObject(const QString& key) c
     return *stored;
 }
 
-bool SettingsStore::setString(const QString& key, const QString& value) { return put(key, value.toStdString()); }
+void SettingsStore::setString(const QString& key, const QString& value, Write when) {
+    put(key, value.toStdString(), when);
+}
 
-bool SettingsStore::setBool(const QString& key, bool value) { return put(key, value); }
+void SettingsStore::setBool(const QString& key, bool value, Write when) { put(key, value, when); }
 
-bool SettingsStore::setInt(const QString& key, qint64 value) { return put(key, value); }
+void SettingsStore::setInt(const QString& key, qint64 value, Write when) { put(key, value, when); }
 
-bool SettingsStore::setDouble(const QString& key, double value) { return put(key, value); }
+void SettingsStore::setDouble(const QString& key, double value, Write when) { put(key, value, when); }
 
-bool SettingsStore::setStringList(const QString& key, const QStringList& value) {
+void SettingsStore::setStringList(const QString& key, const QStringList& value, Write when) {
     nlohmann::json list = nlohmann::json::array();
     for (const QString& item : value) list.push_back(item.toStdString());
-    return put(key, std::move(list));
+    put(key, std::move(list), when);
 }
 
-bool SettingsStore::setJsonList(const QString& key, const std::vector<nlohmann::json>& value) {
-    return put(key, nlohmann::json(value));
+void SettingsStore::setJsonList(const QString& key, const std::vector<nlohmann::json>& value, Write when) {
+    put(key, nlohmann::json(value), when);
 }
 
-bool SettingsStore::setJsonObject(const QString& key, const nlohmann::json& value) {
+void SettingsStore::setJsonObject(const QString& key, const nlohmann::json& value, Write when) {
     Q_ASSERT(value.is_object());
-    return put(key, value);
+    put(key, value, when);
 }
 
-bool SettingsStore::remove(const QString& key) {
-    if (values_.erase(keyText(key)) == 0) return true;
-    const bool saved = save();
-    emit changed(key);
-    return saved;
+void SettingsStore::remove(const QString& key, Write when) {
+    if (values_.erase(keyText(key)) == 0) return;
+    changedKey(key, when);
 }
 
-bool SettingsStore::put(const QString& key, nlohmann::json value) {
-    values_[keyText(key)] = std::move(value);
-    const bool saved = save();
-    emit changed(key);
-    return saved;
+void SettingsStore::put(const QString& key, nlohmann::json value, Write when) {
+    values_[keyText(key)] = std::make_shared<const nlohmann::json>(std::move(value));
+    changedKey(key, when);
 }
 
-bool SettingsStore::flush() { return !writeDue_ || save(); }
-
-bool SettingsStore::save() {
-    if (keepFile_) return false;
-    retryTimer_->cancel();
-    std::error_code folderError;
-    if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), folderError);
-    const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    const std::optional<QString> error =
-        folderError ? QStringLiteral("Could not create %1: %2")
-                          .arg(pathText(file_.parent_path()), QString::fromStdString(folderError.message()))
-                    : atomic_writer::write(file_, text);
-    if (!error) {
-        writeDue_ = false;
-        return true;
+void SettingsStore::changedKey(const QString& key, Write when) {
+    ++changes_;
+    if (!keepFile_) {
+        if (when == Write::atOnce) {
+            startWrite();
+        } else if (!writeTimer_->isPending() || retrying_) {
+            // Later changes join this write; a failed one is tried again with them.
+            retrying_ = false;
+            writeTimer_->start(kWriteDelay, [this] { startWrite(); });
+        }
     }
-    // One line per run of failures, not one per try.
-    if (!writeDue_) qInfo().noquote() << "[prefs] could not save the settings:" << *error;
-    writeDue_ = true;
-    retryTimer_->start(kRetryDelay, [this] { save(); });
-    return false;
+    emit changed(key);
+}
+
+void SettingsStore::startWrite() {
+    writeTimer_->cancel();
+    retrying_ = false;
+    writer_.write(values_, changes_);
+}
+
+bool SettingsStore::flush() {
+    writeTimer_->cancel();
+    retrying_ = false;
+    // A write under way may yet fail; its outcome decides whether one is due.
+    writer_.waitUntilIdle();
+    takeLandings();
+    if (isDue() && !keepFile_) {
+        startWrite();
+        writer_.waitUntilIdle();
+        takeLandings();
+    }
+    return !isDue();
+}
+
+void SettingsStore::takeLandings() {
+    for (SettingsWriter::Landing& landing : writer_.takeLandings()) {
+        if (!landing.error) {
+            // Writes land in order: this one holds every earlier change.
+            written_ = landing.generation;
+            failing_ = false;
+            continue;
+        }
+        // One line per run of failures, not one per try.
+        if (!failing_) qInfo().noquote() << "[prefs] could not save the settings:" << *landing.error;
+        failing_ = true;
+    }
+    if (failing_ && isDue() && !writeTimer_->isPending()) {
+        retrying_ = true;
+        writeTimer_->start(kRetryDelay, [this] { startWrite(); });
+    }
 }

@@ -143,13 +143,13 @@ void UpdateCheck::_readPending() {
     if (!update) {
         // Left in place it would be read, and refused, at every start.
         log(QStringLiteral("[update] what's new: \"update.pending\" is no update: ") + *pending);
-        store_.remove(QString::fromLatin1(pendingKey));
+        store_.remove(QString::fromLatin1(pendingKey), SettingsStore::Write::atOnce);
         return;
     }
     const int order = compareVersions(update->version, *currentVersion_);
     if (order == 0) _offerWhatsNew(*update);
     // A newer one has not been installed yet.
-    if (order <= 0) store_.remove(QString::fromLatin1(pendingKey));
+    if (order <= 0) store_.remove(QString::fromLatin1(pendingKey), SettingsStore::Write::atOnce);
 }
 
 QCoro::Task<> UpdateCheck::_readManifest(QUrl host) {
@@ -244,7 +244,8 @@ QCoro::Task<> UpdateCheck::_download() {
                               : 0;
         if (tried >= setup_.limits.autoInstalls) co_return;
         store_.setString(QString::fromLatin1(autoTriesKey),
-                         QString::fromStdString(nlohmann::json{{version, tried + 1}}.dump()));
+                         QString::fromStdString(nlohmann::json{{version, tried + 1}}.dump()),
+                         SettingsStore::Write::atOnce);
     } catch (const std::exception& error) {
         log(QStringLiteral("[update] download: ") + what(error));
         _setStage(UpdateStage::failed, progress_);
@@ -327,8 +328,10 @@ QCoro::Task<> UpdateCheck::install() {
     if (!installerPath_ || stage_ == UpdateStage::installing) co_return;
     _setStage(UpdateStage::installing, 1);
     try {
+        // At once: the system's installer may end this run before a batch is written.
         if (available_)
-            store_.setString(QString::fromLatin1(pendingKey), QString::fromStdString(available_->toJson().dump()));
+            store_.setString(QString::fromLatin1(pendingKey), QString::fromStdString(available_->toJson().dump()),
+                             SettingsStore::Write::atOnce);
         // The file may have changed since it was checked.
         auto hashing = digestOf(*installerPath_);
         const QString digest = co_await hashing;

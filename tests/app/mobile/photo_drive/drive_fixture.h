@@ -87,6 +87,8 @@ public:
     // A quit (the uploader gone, whatever it was doing) and a new start on the same files.
     void restart() {
         uploader.reset();
+        // The run before ends first, its last changes on disk.
+        settings.reset();
         settings = std::make_unique<SettingsStore>(settingsFile);
         start();
     }

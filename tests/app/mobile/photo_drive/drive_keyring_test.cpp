@@ -24,6 +24,8 @@ protected:
 
     void restartPlayed() {
         uploader.reset();
+        // The run before ends first, its last changes on disk.
+        settings.reset();
         settings = std::make_unique<SettingsStore>(settingsFile);
         startPlayed();
     }

@@ -438,7 +438,7 @@ TEST_F(BoothTest, AKillDuringSavesLeavesTheOldListOrTheNew) {
             for (int i = 0;; ++i) {
                 list.insert(list.begin(), nlohmann::json{{"name", "s" + std::to_string(i)}, {"folder", "/f"},
                                                          {"shots", i}, {"pad", std::string(4096, 'p')}});
-                store.setJsonList("booth.sessions", list);
+                store.setJsonList("booth.sessions", list, SettingsStore::Write::atOnce);
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(30 + 17 * round));

@@ -52,6 +52,8 @@ protected:
     ~KioskSecrets() override { log.reset(); }
 
     void writeKiosk(const Json& kiosk) {
+        // The run before ends first: its last changes land before, not over, this file.
+        store.reset();
         const fs::path file = SettingsStore::defaultFile();
         fs::create_directories(file.parent_path());
         testsupport::writeBytes(file, Json{{"kiosk.settings", kiosk.dump()}}.dump());
@@ -59,6 +61,8 @@ protected:
 
     AppController& start() {
         controller.reset();
+        // The run before ends first, its last changes on disk.
+        store.reset();
         store = std::make_unique<SettingsStore>(SettingsStore::defaultFile());
         controller = std::make_unique<AppController>(hub.appEnd());
         waitForTask(controller->kiosk().load(*store));
@@ -66,6 +70,8 @@ protected:
     }
 
     void expectNowhere(const std::vector<std::string>& secrets) {
+        // A write on its way has landed.
+        if (store) EXPECT_TRUE(store->flush());
         for (const std::string& secret : secrets) {
             EXPECT_EQ(filesHolding(secret), std::vector<fs::path>{}) << secret;
             for (const QString& line : log->lines()) EXPECT_FALSE(line.contains(QString::fromStdString(secret))) << line.toStdString();

@@ -26,15 +26,24 @@ protected:
 
     void writeKiosk(const std::string& text) { writeSettings(Json{{"kiosk.settings", text}}); }
     void writeSettings(const Json& values) {
+        // The run before ends first: its last changes land before, not over, this file.
+        store.reset();
         std::filesystem::create_directories(file.parent_path());
         testsupport::writeBytes(file, values.dump());
     }
+    // The file once every change is on it.
+    std::string fileText() const {
+        if (store) EXPECT_TRUE(store->flush());
+        return testsupport::readBytes(file);
+    }
     Json stored() const {
-        const Json settings = Json::parse(testsupport::readBytes(file));
+        const Json settings = Json::parse(fileText());
         return Json::parse(settings.at("kiosk.settings").get<std::string>());
     }
 
     KioskSettings& load() {
+        // The run before ends first, its last changes on disk.
+        store.reset();
         store = std::make_unique<SettingsStore>(file);
         testsupport::waitForTask(kiosk.load(*store));
         return kiosk;
@@ -102,6 +111,8 @@ TEST_F(KioskSettingsTest, AValueOfTheWrongKindEndsTheReading) {
          }) {
         writeKiosk(c.stored);
         KioskSettings fresh;
+        // The run before ends first, its last changes on disk.
+        store.reset();
         store = std::make_unique<SettingsStore>(file);
         QSignalSpy changed(&fresh, &KioskSettings::changed);
         testsupport::waitForTask(fresh.load(*store));
@@ -118,6 +129,8 @@ TEST_F(KioskSettingsTest, AStoredIdleTimeIsClampedAsAnUpdateWould) {
                                            std::pair{"1e300", 600}, std::pair{"599.99", 599}}) {
         writeKiosk(std::string(R"({"idleSeconds": )") + stored + "}");
         KioskSettings fresh;
+        // The run before ends first, its last changes on disk.
+        store.reset();
         store = std::make_unique<SettingsStore>(file);
         testsupport::waitForTask(fresh.load(*store));
         EXPECT_EQ(fresh.idleSeconds(), expected) << stored;
@@ -145,6 +158,8 @@ TEST_F(KioskSettingsTest, OnlyTheEarlierOfferOfLooksIsReplaced) {
          }) {
         writeKiosk(std::string(R"({"lookIds": )") + stored + "}");
         KioskSettings fresh;
+        // The run before ends first, its last changes on disk.
+        store.reset();
         store = std::make_unique<SettingsStore>(file);
         testsupport::waitForTask(fresh.load(*store));
         EXPECT_EQ(fresh.lookIds(), expected) << stored;
@@ -168,7 +183,7 @@ TEST_F(KioskSettingsTest, AnUpdateFollowsItsRulesAndIsStoredInOrder) {
     EXPECT_EQ(kiosk.staffPin(), "2468");
     EXPECT_EQ(kiosk.kioskKey(), "kiosk-7.abc");
     EXPECT_EQ(changed.count(), 1);
-    const std::string written = Json::parse(testsupport::readBytes(file)).at("kiosk.settings").get<std::string>();
+    const std::string written = Json::parse(fileText()).at("kiosk.settings").get<std::string>();
     EXPECT_EQ(written,
               R"({"idleSeconds":45,"lookIds":["","bw-classic"],"apiBase":"","startMode":"editor","autoOpen":false,)"
               R"("recordVideo":false,"remoteShutter":true,"defaultLookId":"bw-classic",)"
@@ -237,7 +252,7 @@ TEST_F(KioskSettingsTest, WithoutAKeyringAnOlderFilesSecretsLastTheRunAndLeaveTh
     kiosk.update({.staffPin = "8642", .kioskKey = "kiosk-7.other"});
     testsupport::waitForTask(kiosk.secretsWritten());
     EXPECT_FALSE(kiosk.remembered());
-    const std::string everything = testsupport::readBytes(file);
+    const std::string everything = fileText();
     for (const char* secret : {"9731", "8642", "kiosk-7.secret", "kiosk-7.other"})
         EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
 
@@ -276,6 +291,8 @@ TEST_F(KioskSettingsTest, TheKeyringEndsWithTheLastUpdatesSecretsAndHearsOnlyOfC
     const auto held = keyring->held;
     const auto writes = keyring->writes;
     KioskSettings settings(std::move(keyring));
+    // The run before ends first, its last changes on disk.
+    store.reset();
     store = std::make_unique<SettingsStore>(file);
     testsupport::waitForTask(settings.load(*store));
     EXPECT_TRUE(settings.remembered());

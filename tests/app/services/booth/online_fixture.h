@@ -42,6 +42,8 @@ protected:
 
     // The kiosk settings as an older file holds them; with no keyring the key lasts the run.
     void configure(const std::string& apiBase, const std::string& kioskKey) {
+        // The run before ends first, its last changes on disk.
+        store.reset();
         const std::filesystem::path file = SettingsStore::defaultFile();
         std::filesystem::create_directories(file.parent_path());
         const Json kioskSettings{{"apiBase", apiBase}, {"kioskKey", kioskKey}};

@@ -2,6 +2,7 @@
 #include "app/services/camera/tether_settings.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "app/services/settings/language.h"
 #include "qt_task.h"
 #include "tests/app/support/file_helpers.h"
+#include "tests/app/support/manual_time.h"
 
 namespace {
 
@@ -23,17 +25,27 @@ protected:
     const std::filesystem::path file = SettingsStore::defaultFile();
 
     void writeSettings(const Json& values) {
+        // The run before ends first: its last changes land before, not over, this file.
+        store.reset();
         std::filesystem::create_directories(file.parent_path());
         testsupport::writeBytes(file, values.dump());
     }
-    Json storedSettings() const { return Json::parse(testsupport::readBytes(file)); }
+    Json fileContents() const { return Json::parse(testsupport::readBytes(file), nullptr, false); }
+    // The file once every change is on it.
+    Json storedSettings() const {
+        EXPECT_TRUE(store->flush());
+        return fileContents();
+    }
 
     TetherSettings& load() {
-        store = std::make_unique<SettingsStore>(file);
+        // The run before ends first, its last changes on disk.
+        store.reset();
+        store = std::make_unique<SettingsStore>(file, time.makeScheduler());
         testsupport::waitForTask(tether.load(*store));
         return tether;
     }
 
+    ManualTime time;
     std::unique_ptr<SettingsStore> store;
     TetherSettings tether;
 };
@@ -172,10 +184,17 @@ TEST_F(TetherSettingsTest, SequenceNamesNumberEveryShotAndSaveTheCounterAtOnce) 
     writeSettings({{"tether.naming", "customSequence"}, {"tether.custom", "Party"}, {"tether.sequence", 7}});
     load();
     EXPECT_EQ(tether.nameFor("DSCF0001"), QStringLiteral("Party_0007"));
-    // Saved before the caller renames anything: a rename that fails later never reuses 7.
-    EXPECT_EQ(SettingsStore(file).getInt("tether.sequence"), 8);
+    // Written at once, before the caller renames anything: a crash after the shot never
+    // reuses 7. No time passes, so no batch of changes is written meanwhile.
+    const auto sequenceLands = [&](int sequence) {
+        return QTest::qWaitFor([&] {
+            const Json stored = fileContents();
+            return stored.is_object() && stored.value("tether.sequence", 0) == sequence;
+        });
+    };
+    EXPECT_TRUE(sequenceLands(8));
     EXPECT_EQ(tether.nameFor("DSCF0002"), QStringLiteral("Party_0008"));
-    EXPECT_EQ(SettingsStore(file).getInt("tether.sequence"), 9);
+    EXPECT_TRUE(sequenceLands(9));
 
     writeSettings({{"tether.naming", "customSequence"}, {"tether.custom", " "}, {"tether.sequence", 12345}});
     load();

@@ -85,12 +85,20 @@ protected:
     void SetUp() override { std::filesystem::remove(file); }
 
     void writeSettings(const Json& values) {
+        // The run before ends first: its last changes land before, not over, this file.
+        settings.reset();
         std::filesystem::create_directories(file.parent_path());
         testsupport::writeBytes(file, values.dump());
     }
-    Json storedSettings() const { return Json::parse(testsupport::readBytes(file)); }
+    // The file once every change is on it.
+    Json storedSettings() const {
+        if (settings) EXPECT_TRUE(settings->flush());
+        return Json::parse(testsupport::readBytes(file));
+    }
 
     ColorRefStore& load() {
+        // The run before ends first, its last changes on disk.
+        settings.reset();
         settings = std::make_unique<SettingsStore>(file);
         store = std::make_unique<ColorRefStore>([this] { return now; });
         testsupport::waitForTask(store->load(*settings));
@@ -144,6 +152,7 @@ TEST_F(ColorRefStoreTest, RemoveTakesEveryReferenceOfThatIdAndStillWritesForABui
     refs.remove(QStringLiteral("sys-golden"));
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(refs.userRefs().size(), 1u);
+    EXPECT_TRUE(settings->flush());
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
@@ -174,6 +183,8 @@ TEST_F(ColorRefStoreTest, UnreadableStoredReferencesAreSetAsideAndTheListStartsE
 }
 
 TEST_F(ColorRefStoreTest, LoadNotifies) {
+    // The run before ends first, its last changes on disk.
+    settings.reset();
     settings = std::make_unique<SettingsStore>(file);
     ColorRefStore refs;
     QSignalSpy changes(&refs, &ColorRefStore::changed);

@@ -63,6 +63,8 @@ protected:
         return load();
     }
     PresetStore& load() {
+        // The run before ends first, its last changes on disk.
+        settings.reset();
         settings = std::make_unique<SettingsStore>(settingsFile);
         store = std::make_unique<PresetStore>([this] { return now; });
         testsupport::waitForTask(store->load(*settings));

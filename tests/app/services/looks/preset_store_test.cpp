@@ -30,14 +30,22 @@ protected:
 
     // The settings file as another run of the program would find it.
     void writeSettings(const Json& values) {
+        // The run before ends first: its last changes land before, not over, this file.
+        settings.reset();
         std::filesystem::create_directories(file.parent_path());
         testsupport::writeBytes(file, values.dump());
     }
-    Json storedSettings() const { return Json::parse(testsupport::readBytes(file)); }
+    // The file once every change is on it.
+    Json storedSettings() const {
+        if (settings) EXPECT_TRUE(settings->flush());
+        return Json::parse(testsupport::readBytes(file));
+    }
     // The stored looks' list, decoded.
     Json storedLooks() const { return Json::parse(storedSettings()["presets.mine"].get<std::string>()); }
 
     PresetStore& load() {
+        // The run before ends first, its last changes on disk.
+        settings.reset();
         settings = std::make_unique<SettingsStore>(file);
         store = std::make_unique<PresetStore>([this] { return now; });
         testsupport::waitForTask(store->load(*settings));
@@ -190,6 +198,8 @@ TEST_F(PresetStoreTest, LoadReadsTheAutoApplySettingsAndNotifies) {
     writeSettings({{"autoApply.look", "bw-classic"},
                    {"autoApply.intensity", 0.6},
                    {"autoApply.enabled", true}});
+    // The run before ends first, its last changes on disk.
+    settings.reset();
     settings = std::make_unique<SettingsStore>(file);
     PresetStore store([] { return kNow; });
     int notified = 0;

@@ -88,6 +88,8 @@ public:
     }
 
     void load() {
+        // The run before ends first, its last changes on disk.
+        store.reset();
         store = std::make_unique<SettingsStore>(root / "settings.json");
         testsupport::waitForTask(service.load(*store));
     }

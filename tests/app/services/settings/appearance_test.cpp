@@ -53,6 +53,7 @@ TEST_F(AppearanceTest, ANewModeIsStoredAndNotifiedOnceTheStoreIsLoaded) {
     appearance.setMode(ThemeMode::light);
     EXPECT_EQ(appearance.mode(), ThemeMode::light);
     EXPECT_EQ(notified.size(), 3);
+    ASSERT_TRUE(store.flush());
     EXPECT_EQ(SettingsStore(store.file()).getString("appearance.mode"), "light");
 }
 

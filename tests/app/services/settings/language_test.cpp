@@ -70,6 +70,7 @@ TEST_F(LanguageTest, AChoiceIsStoredOnceLoadedAndTheSameChoiceDoesNothing) {
     waitForTask(language.load(store));
     language.set(AppLanguage::system);
     EXPECT_EQ(notified.size(), 3);
+    ASSERT_TRUE(store.flush());
     EXPECT_EQ(SettingsStore(store.file()).getString("language"), "system");
 
     QSignalSpy written(&store, &SettingsStore::changed);

@@ -110,7 +110,8 @@ TEST(PrefsGuardTest, AfterRepairTheProgramStartsFromDefaults) {
     EXPECT_FALSE(fs::exists(file));
     SettingsStore& store = SettingsStore::instance();
     EXPECT_FALSE(store.contains("language"));
-    EXPECT_TRUE(store.setString("language", "vi"));
+    store.setString("language", "vi");
+    EXPECT_TRUE(store.flush());
     EXPECT_EQ(SettingsStore(file).getString("language"), "vi");
     EXPECT_EQ(namesIn(file.parent_path()).size(), 2);
 }
@@ -121,7 +122,8 @@ TEST(PrefsGuardTest, NestingAtTheLimitIsKeptAndSaved) {
     EXPECT_EQ(waitForTask(PrefsGuard::repairFile(file)), std::nullopt);
     SettingsStore store(file);
     ASSERT_TRUE(store.contains("a"));
-    EXPECT_TRUE(store.setString("language", "vi"));
+    store.setString("language", "vi");
+    EXPECT_TRUE(store.flush());
     const auto saved = nlohmann::json::parse(readBytes(file));
     EXPECT_EQ(saved.at("a"), nlohmann::json::parse(nestedSettings(100)).at("a"));
     EXPECT_EQ(saved.at("language"), "vi");
