@@ -96,7 +96,7 @@ QCoro::Task<bool> DesktopGoogleAuth::restore() {
     // A token left in the settings file by an earlier version moves to the keyring; the file
     // never keeps it, even where no keyring takes it (it then lasts this run).
     if (const std::optional<QString> plain = settings.getString(QString::fromLatin1(kRefreshTokenKey))) {
-        settings.remove(QString::fromLatin1(kRefreshTokenKey));
+        settings.remove(QString::fromLatin1(kRefreshTokenKey), SettingsStore::Write::atOnce);
         refreshToken_ = *plain;
         auto kept = options_.secrets->write(QString::fromLatin1(kRefreshTokenKey), *plain);
         remembered_ = co_await kept;
@@ -210,7 +210,7 @@ QCoro::Task<> DesktopGoogleAuth::_forgetAccount() {
     email_.reset();
     scopes_.reset();
     remembered_ = false;
-    options_.settings->remove(QString::fromLatin1(kRefreshTokenKey));
+    options_.settings->remove(QString::fromLatin1(kRefreshTokenKey), SettingsStore::Write::atOnce);
     options_.settings->remove(QString::fromLatin1(kEmailKey));
     options_.settings->remove(QString::fromLatin1(kScopesKey));
     auto removed = options_.secrets->remove(QString::fromLatin1(kRefreshTokenKey));

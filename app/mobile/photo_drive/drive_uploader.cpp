@@ -314,7 +314,8 @@ const QSet<QString>& DriveUploader::_queuedSources() const {
     return queuedSources_;
 }
 
-void DriveUploader::_saveQueue() { _settings().setStringList(kQueue, queue_); }
+// The queue and the sessions are what the next start resumes from: a crash must not lose them.
+void DriveUploader::_saveQueue() { _settings().setStringList(kQueue, queue_, SettingsStore::Write::atOnce); }
 
 void DriveUploader::_saveIds(const char* key, const QHash<QString, QString>& ids) {
     nlohmann::json object = nlohmann::json::object();
@@ -322,7 +323,7 @@ void DriveUploader::_saveIds(const char* key, const QHash<QString, QString>& ids
     _settings().setJsonObject(QString::fromLatin1(key), object);
 }
 
-void DriveUploader::_saveSessions() { _settings().setJsonObject(kSessions, sessions_); }
+void DriveUploader::_saveSessions() { _settings().setJsonObject(kSessions, sessions_, SettingsStore::Write::atOnce); }
 
 // --- states
 
