@@ -53,6 +53,9 @@ public:
         // The tether may still note a line as it goes; the lambdas would read it through `tether`.
         if (tether) QObject::disconnect(tether.get(), nullptr, nullptr, nullptr);
         tether.reset();
+        // The waits the tether ended hand their timers to deleteLater, which no loop runs after
+        // the test.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         camera.reset();
     }
 
