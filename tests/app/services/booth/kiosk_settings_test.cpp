@@ -33,7 +33,9 @@ protected:
     }
     // The file once every change is on it.
     std::string fileText() const {
-        if (store) EXPECT_TRUE(store->flush());
+        if (store) {
+            EXPECT_TRUE(store->flush());
+        }
         return testsupport::readBytes(file);
     }
     Json stored() const {

@@ -37,7 +37,9 @@ protected:
     }
     // The file once every change is on it.
     Json storedSettings() const {
-        if (settings) EXPECT_TRUE(settings->flush());
+        if (settings) {
+            EXPECT_TRUE(settings->flush());
+        }
         return Json::parse(testsupport::readBytes(file));
     }
     // The stored looks' list, decoded.
