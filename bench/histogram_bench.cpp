@@ -4,7 +4,7 @@
 // end and not asserted.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -59,7 +59,7 @@ BENCHMARK(HistogramOfPreview)->Apply(benchratios::timed);
 BENCHMARK(OpenCvFloor)->Apply(benchratios::timed);
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchratios::Recorder recorder;
