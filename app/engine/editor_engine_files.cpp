@@ -150,7 +150,7 @@ void EditorEngine::exportFile(const std::string& path, const Adjustments& adjust
                               const PhotoMetadata* metadata) {
     ExportTrace trace(tracePath);
     // From the photo's own file: a base copy holds the eraser's pixels but not the camera's data.
-    const PhotoMetadata own = metadata ? PhotoMetadata() : PhotoMetadata::read(path);
+    const PhotoMetadata carried = metadata ? *metadata : PhotoMetadata::read(path);
     const auto size = [](const cv::Mat& image) {
         return std::to_string(image.cols) + "×" + std::to_string(image.rows);
     };
@@ -190,7 +190,7 @@ void EditorEngine::exportFile(const std::string& path, const Adjustments& adjust
 
     const bool written = engine::writeImage(
         outPath, result, {cv::IMWRITE_JPEG_QUALITY, 100, engine::kJpegSamplingFactor, engine::kJpegSampling444},
-        metadata ? *metadata : own);
+        carried);
     result.release();
     trace("written");
     if (!written) {
