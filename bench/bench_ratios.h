@@ -57,4 +57,18 @@ inline void printPart(const Recorder& recorder, const char* what, const std::str
     std::printf("%-58s %5.1f %%\n", what, 100.0 * y->second / x->second);
 }
 
+// A benchmark program's run after its own set-up: the benchmarks the command line names,
+// then `report` of their times. 1 for arguments it does not know.
+template <class Report>
+int runAndReport(int& argc, char** argv, Report report) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Recorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    std::printf("\n");
+    report(recorder);
+    benchmark::Shutdown();
+    return 0;
+}
+
 }  // namespace benchratios

@@ -60,13 +60,8 @@ BENCHMARK(OpenCvFloor)->Apply(benchratios::timed);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchratios::Recorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
-    std::printf("\n");
-    benchratios::printRatio(recorder, "histogram of a 2048-px preview / OpenCV floor", "HistogramOfPreview/real_time",
-                            "OpenCvFloor/real_time", "at most 1.5x");
-    benchmark::Shutdown();
-    return 0;
+    return benchratios::runAndReport(argc, argv, [](const benchratios::Recorder& recorder) {
+        benchratios::printRatio(recorder, "histogram of a 2048-px preview / OpenCV floor",
+                                "HistogramOfPreview/real_time", "OpenCvFloor/real_time", "at most 1.5x");
+    });
 }

@@ -78,13 +78,8 @@ BENCHMARK(ImportOneFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     testsupport::isolateEnvironment();
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchratios::Recorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
-    std::printf("\n");
-    benchratios::printRatio(recorder, "bake with every stage / colour-space round trip", "BakeEveryStage/real_time",
-                            "RoundTripOnly/real_time", "at most 2.5x");
-    benchmark::Shutdown();
-    return 0;
+    return benchratios::runAndReport(argc, argv, [](const benchratios::Recorder& recorder) {
+        benchratios::printRatio(recorder, "bake with every stage / colour-space round trip",
+                                "BakeEveryStage/real_time", "RoundTripOnly/real_time", "at most 2.5x");
+    });
 }
