@@ -50,4 +50,10 @@ private:
 
 }  // namespace
 
-void showSnackBar(QWidget* anchor, const QString& text) { new SnackBar(anchor->window(), text); }
+void showSnackBar(QWidget* anchor, const QString& text) {
+    QWidget* window = anchor->window();
+    // Never two at once: the newer notice replaces the one still shown.
+    for (QWidget* shown : window->findChildren<QWidget*>(QStringLiteral("snack-bar"), Qt::FindDirectChildrenOnly))
+        delete shown;
+    new SnackBar(window, text);
+}

@@ -4,6 +4,6 @@
 
 class QWidget;
 
-// A short message over the bottom of the window that holds `anchor`; it goes by itself
-// after a few seconds. The text is shown as plain text.
+// A short message over the bottom of the window that holds `anchor`, in place of the one it
+// showed; it goes by itself after a few seconds. The text is shown as plain text.
 void showSnackBar(QWidget* anchor, const QString& text);

@@ -1,10 +1,8 @@
 #include "app/ui/studio/home_page.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -12,6 +10,8 @@
 
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
+#include "app/ui/file_choosers.h"
+#include "app/ui/navigator.h"
 #include "app/ui/studio/filmstrip.h"
 #include "app/ui/studio/photo_viewer.h"
 #include "app/ui/studio/studio_canvas.h"
@@ -160,6 +160,49 @@ void HomePage::_onLibraryChanged() {
     _refresh();
 }
 
+void HomePage::setMode(StudioMode mode) {
+    if (mode == mode_) return;
+    mode_ = mode;
+    _applyLayout();
+}
+
+void HomePage::setShowOriginal(bool on) {
+    showOriginal_ = on;
+    _refresh();
+}
+
+void HomePage::setPeek(bool on) {
+    peek_ = on;
+    _refresh();
+}
+
+void HomePage::setShowHistogram(bool on) {
+    showHistogram_ = on;
+    _refresh();
+}
+
+void HomePage::setDragging(bool on) {
+    if (on == dragging_) return;
+    dragging_ = on;
+    _refresh();
+}
+
+bool HomePage::canGoBack() const {
+    const Navigator* navigator = Navigator::of(this);
+    return navigator != nullptr && navigator->indexOf(const_cast<HomePage*>(this)) > 0;
+}
+
+bool HomePage::readyToShoot() const {
+    const CameraService& camera = app_.camera();
+    return camera.status() == CameraStatus::ready && camera.canCapture().value_or(true);
+}
+
+void HomePage::shoot() {
+    Shutter& shutter = app_.shutter();
+    if (!readyToShoot() && !shutter.countdown()) return;
+    shutter.shoot();
+}
+
 void HomePage::setFilmstripSize(FilmstripSize size) {
     filmstripSize_ = size;
     _refresh();
@@ -180,12 +223,8 @@ void HomePage::setZoom(double scale) { zoom_->setValue(ZoomTransform::centred(sc
 double HomePage::zoomScale() const { return zoom_->scale(); }
 
 void HomePage::pickFiles() {
-    QPointer<HomePage> self(this);
-    const QStringList chosen = QFileDialog::getOpenFileNames(
-        this, QString(), QString(), l10n::tr("Images") + " (*.jpg *.jpeg *.png *.tif *.tiff *.webp)");
-    if (!self || chosen.isEmpty()) return;
-    std::vector<std::filesystem::path> paths;
-    for (const QString& file : chosen) paths.emplace_back(file.toStdString());
+    std::vector<std::filesystem::path> paths = pickImageFiles(this);
+    if (paths.empty()) return;
     [](Library& library, std::vector<std::filesystem::path> paths) -> QCoro::Task<> {
         try {
             auto importing = library.importFiles(std::move(paths));

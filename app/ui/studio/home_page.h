@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/mobile/histogram.h"
 #include "app/ui/studio/studio_state.h"
 
 class AppController;
@@ -31,11 +32,28 @@ public:
 
     AppController& app() const { return app_; }
     StudioMode mode() const { return mode_; }
+    void setMode(StudioMode mode);
     FilmstripSize filmstripSize() const { return filmstripSize_; }
     void setFilmstripSize(FilmstripSize size);
     bool compare() const { return compare_; }
     void setCompare(bool on);
     bool narrow() const { return narrow_; }
+    // The canvas shows the unedited photo: shown for good (the eye's toggle, backslash), or
+    // only while the eye button is held.
+    bool showOriginal() const { return showOriginal_; }
+    void setShowOriginal(bool on);
+    bool peek() const { return peek_; }
+    void setPeek(bool on);
+    bool showsUnedited() const { return showOriginal_ || peek_; }
+    bool showHistogram() const { return showHistogram_; }
+    void setShowHistogram(bool on);
+    // The last histogram computed from a preview; kept while the histogram is switched off.
+    const std::optional<Histogram>& histogram() const { return histogram_; }
+    // Files are being dragged over the window.
+    bool dragging() const { return dragging_; }
+    void setDragging(bool on);
+    // The window was opened over another screen, which Back returns to.
+    bool canGoBack() const;
     ZoomTransform& zoom() const { return *zoom_; }
     // The canvas as last laid out; 800 x 600 before the first layout.
     QSize canvasSize() const { return canvasSize_; }
@@ -47,6 +65,11 @@ public:
     double zoomScale() const;
     // Imports the images the operator picks in the system's chooser.
     void pickFiles();
+    // The camera is ready to shoot: connected, and not known to be unable to capture.
+    bool readyToShoot() const;
+    // A press of the shutter: starts (or cancels) the countdown; nothing while the camera
+    // is not ready and no countdown runs.
+    void shoot();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -70,6 +93,11 @@ private:
     FilmstripSize filmstripSize_ = FilmstripSize::large;
     bool compare_ = false;
     bool narrow_ = false;
+    bool showOriginal_ = false;
+    bool peek_ = false;
+    bool showHistogram_ = false;
+    std::optional<Histogram> histogram_;
+    bool dragging_ = false;
     std::optional<std::filesystem::path> selectedPath_;
     QSize canvasSize_{800, 600};
 

@@ -1,7 +1,6 @@
 #include "app/ui/studio/tether_panel.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -14,6 +13,7 @@
 #include <exception>
 
 #include "app/l10n/tr.h"
+#include "app/ui/file_choosers.h"
 #include "app/mobile/wifi_tether_section.h"
 #include "app/services/app_controller.h"
 #include "app/ui/studio/icon_button.h"
@@ -107,20 +107,6 @@ private:
     QString path_;
 };
 
-namespace {
-
-std::optional<QString> systemFolderPicker(QWidget* parent) {
-    QPointer<QWidget> guard(parent);
-    QFileDialog dialog(parent);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setLabelText(QFileDialog::Accept, l10n::tr("Save shots here"));
-    if (dialog.exec() != QDialog::Accepted || !guard || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front();
-}
-
-}  // namespace
-
 CameraStatusCard cameraStatusCard(CameraStatus status, const std::optional<QString>& cameraName,
                                   const std::optional<QString>& error) {
     switch (status) {
@@ -145,7 +131,7 @@ CameraStatusCard cameraStatusCard(CameraStatus status, const std::optional<QStri
 }
 
 TetherPanel::TetherPanel(AppController& app, QWidget* parent)
-    : QScrollArea(parent), app_(app), pickFolder_(systemFolderPicker) {
+    : QScrollArea(parent), app_(app) {
     setObjectName("tether-panel");
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -326,7 +312,7 @@ void TetherPanel::refresh() {
 }
 
 void TetherPanel::_chooseFolder() {
-    const std::optional<QString> chosen = pickFolder_(this);
+    std::optional<std::filesystem::path> chosen = pickFolder(this, l10n::tr("Save shots here"));
     if (!chosen) return;
     [](AppController& app, std::filesystem::path folder) -> QCoro::Task<> {
         try {
@@ -335,5 +321,5 @@ void TetherPanel::_chooseFolder() {
         } catch (const std::exception& error) {
             qWarning("[studio] open folder: %s", error.what());
         }
-    }(app_, std::filesystem::path(chosen->toStdString()));
+    }(app_, std::move(*chosen));
 }

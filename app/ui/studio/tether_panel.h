@@ -38,11 +38,6 @@ public:
 
     explicit TetherPanel(AppController& app, QWidget* parent = nullptr);
 
-    // The folder chooser behind "Save to"; by default the system's, confirming with
-    // "Save shots here". Answers none when cancelled.
-    using FolderPicker = std::function<std::optional<QString>(QWidget* parent)>;
-    void setFolderPicker(FolderPicker picker) { pickFolder_ = std::move(picker); }
-
     // Reads every service again.
     void refresh();
 
@@ -53,7 +48,6 @@ private:
     void _chooseFolder();
 
     AppController& app_;
-    FolderPicker pickFolder_;
     GlyphLabel* cameraIcon_;
     ThemedLabel* cardTitle_;
     ThemedLabel* cardText_;

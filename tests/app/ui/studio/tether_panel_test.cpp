@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/mobile/wifi_tether_section.h"
+#include "app/ui/file_choosers.h"
 #include "app/ui/studio/tool_section.h"
 #include "app/ui/theme/themed_label.h"
 #include "screenshot.h"
@@ -168,13 +169,19 @@ TEST_F(TetherPanelTest, SaveToOpensTheChosenFolderAndACancelChangesNothing) {
     auto* button = child<QPushButton>("tether-folder");
     EXPECT_EQ(button->toolTip(), QString::fromStdString(folder.string()));
 
-    panel->setFolderPicker([](QWidget*) { return std::optional<QString>(); });
+    std::optional<std::filesystem::path> chosen;
+    QString confirm;
+    const ScopedFileChoosers chooser([&](const QString& label) {
+        confirm = label;
+        return chosen;
+    });
     QTest::mouseClick(button, Qt::LeftButton);
     QApplication::processEvents();
+    EXPECT_EQ(confirm, "Save shots here");
     EXPECT_EQ(library().folder(), folder);
 
     const std::filesystem::path other = testsupport::makeTempDir("other");
-    panel->setFolderPicker([&](QWidget*) { return std::optional<QString>(QString::fromStdString(other.string())); });
+    chosen = other;
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return library().folder() == other; }));
     EXPECT_EQ(button->toolTip(), QString::fromStdString(other.string()));

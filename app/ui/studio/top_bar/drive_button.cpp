@@ -1,0 +1,3 @@
+#include "app/ui/studio/top_bar/drive_button.h"
+
+DriveButton::DriveButton(AppController&, QWidget* parent) : QWidget(parent) { setObjectName("top-bar-drive"); }

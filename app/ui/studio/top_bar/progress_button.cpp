@@ -1,0 +1,3 @@
+#include "app/ui/studio/top_bar/progress_button.h"
+
+ProgressButton::ProgressButton(AppController&, QWidget* parent) : QWidget(parent) { setObjectName("top-bar-progress"); }
