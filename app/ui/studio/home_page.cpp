@@ -1,11 +1,14 @@
 #include "app/ui/studio/home_page.h"
 
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "app/l10n/tr.h"
@@ -25,14 +28,20 @@
 namespace {
 
 constexpr int kPanelWidth = 340;
-// Each Ctrl+= or Ctrl+- zooms by this factor.
-constexpr double kKeyZoomStep = 1.5;
 
 // A region that lands with its own screen: an empty widget holding its place and key.
 QWidget* slot(const char* key, QWidget* parent) {
     auto* widget = new QWidget(parent);
     widget->setObjectName(key);
     return widget;
+}
+
+// The local files a drag carries, in its order; other addresses (http) are left out.
+std::vector<std::filesystem::path> localFiles(const QMimeData& dragged) {
+    std::vector<std::filesystem::path> paths;
+    for (const QUrl& url : dragged.urls())
+        if (url.isLocalFile()) paths.emplace_back(url.toLocalFile().toStdString());
+    return paths;
 }
 
 // A 1-pixel line in the theme's line colour, whichever theme is installed when it paints.
@@ -50,6 +59,7 @@ HomePage::HomePage(AppController& app, QWidget* parent)
     : QWidget(parent), app_(app), zoom_(new ZoomTransform(this)) {
     setObjectName("home-page");
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
     selectedPath_ = app.library().selectedPath();
     // Only the first call of a run checks.
     app.updates().check();
@@ -224,7 +234,10 @@ double HomePage::zoomScale() const { return zoom_->scale(); }
 
 void HomePage::pickFiles() {
     std::vector<std::filesystem::path> paths = pickImageFiles(this);
-    if (paths.empty()) return;
+    if (!paths.empty()) _import(std::move(paths));
+}
+
+void HomePage::_import(std::vector<std::filesystem::path> paths) {
     [](Library& library, std::vector<std::filesystem::path> paths) -> QCoro::Task<> {
         try {
             auto importing = library.importFiles(std::move(paths));
@@ -233,6 +246,21 @@ void HomePage::pickFiles() {
             qWarning("[studio] import: %s", error.what());
         }
     }(app_.library(), std::move(paths));
+}
+
+void HomePage::_step(int d) {
+    Library& library = app_.library();
+    const std::vector<PhotoPtr> visible = library.visible();
+    if (visible.empty()) return;
+    const auto selected = std::find_if(visible.begin(), visible.end(),
+                                       [&](const PhotoPtr& photo) { return photo->path() == library.selectedPath(); });
+    const auto i = selected == visible.end() ? -1 : selected - visible.begin();
+    const auto j = std::clamp<std::ptrdiff_t>(i + d, 0, std::ssize(visible) - 1);
+    library.select(visible[static_cast<std::size_t>(j)]->path());
+}
+
+void HomePage::_withPhoto(const std::function<void(const PhotoPtr& photo)>& action) {
+    if (const PhotoPtr photo = app_.library().selected()) action(photo);
 }
 
 void HomePage::_setCanvasSize(QSize size) {
@@ -258,24 +286,27 @@ void HomePage::showEvent(QShowEvent* event) {
 }
 
 void HomePage::keyPressEvent(QKeyEvent* event) {
-    // The numeric keypad is not bound.
-    if (event->modifiers() & Qt::KeypadModifier) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    const Qt::KeyboardModifiers modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (modifiers == Qt::NoModifier && event->key() == Qt::Key_F) {
-        setZoom(1);
-        return;
-    }
-    if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_Equal) {
-        setZoom(zoomScale() * kKeyZoomStep);
-        return;
-    }
-    if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_Minus) {
-        setZoom(zoomScale() / kKeyZoomStep);
+    if (const studio_keys::Binding* binding = studio_keys::bindingFor(*event)) {
+        binding->action(*this);
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void HomePage::dragEnterEvent(QDragEnterEvent* event) {
+    if (localFiles(*event->mimeData()).empty()) return;
+    event->acceptProposedAction();
+    setDragging(true);
+}
+
+void HomePage::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }
+
+void HomePage::dragLeaveEvent(QDragLeaveEvent*) { setDragging(false); }
+
+void HomePage::dropEvent(QDropEvent* event) {
+    setDragging(false);
+    std::vector<std::filesystem::path> paths = localFiles(*event->mimeData());
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    _import(std::move(paths));
 }

@@ -3,9 +3,13 @@
 #include <QSize>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/mobile/histogram.h"
+#include "app/models/photo.h"
+#include "app/ui/studio/studio_keys.h"
 #include "app/ui/studio/studio_state.h"
 
 class AppController;
@@ -20,7 +24,8 @@ class ZoomTransform;
 // the status bar under it), the panel area and the rail, in a wide layout from 900 logical
 // pixels on and a narrow one below. It owns the view state the regions share (mode, filmstrip
 // size, compare, zoom, the last seen selection and canvas size); nothing of it is saved.
-// Its regions update in place when the services announce a change.
+// Its regions update in place when the services announce a change. It takes the keys of
+// studio_keys, and files dropped anywhere on it are imported into the working folder.
 class HomePage : public QWidget {
     Q_OBJECT
 
@@ -76,8 +81,21 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    friend std::span<const studio_keys::Binding> studio_keys::bindings();
+
+    // Moves the selection `d` (-1 or +1) through the visible photos, without wrapping round;
+    // a selection outside them moves to the first.
+    void _step(int d);
+    // Runs `action` on the selected photo; nothing without one.
+    void _withPhoto(const std::function<void(const PhotoPtr& photo)>& action);
+    // Hands `paths` to the library's import, not awaited; a failure is logged.
+    void _import(std::vector<std::filesystem::path> paths);
     void _buildLayout();
     QWidget* _panelArea();
     void _applyLayout();
