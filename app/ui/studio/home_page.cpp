@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@
 #include "app/services/app_controller.h"
 #include "app/ui/file_choosers.h"
 #include "app/ui/navigator.h"
+#include "app/ui/snack_bar.h"
 #include "app/ui/studio/filmstrip.h"
 #include "app/ui/studio/photo_viewer.h"
 #include "app/ui/studio/studio_canvas.h"
@@ -65,8 +67,10 @@ HomePage::HomePage(AppController& app, QWidget* parent)
     app.updates().check();
     _buildLayout();
     connect(&app.library(), &Library::changed, this, &HomePage::_onLibraryChanged);
-    // Only the canvas shows the camera's state and the zoom.
+    connect(&app.shutter(), &Shutter::changed, this, &HomePage::_onShutterChanged);
+    // Only the canvas shows the camera's state, the countdown and the zoom.
     connect(&app.camera(), &CameraService::changed, canvas_, &StudioCanvas::refresh);
+    connect(&app.shutter(), &Shutter::changed, canvas_, &StudioCanvas::refresh);
     connect(zoom_, &ZoomTransform::changed, canvas_, &StudioCanvas::refresh);
     connect(canvas_, &StudioCanvas::resized, this, &HomePage::_setCanvasSize);
     _applyLayout();
@@ -98,7 +102,7 @@ void HomePage::_buildLayout() {
     auto* retouchColumn = new QVBoxLayout(retouch);
     retouchColumn->setContentsMargins(0, 0, 0, 0);
     retouchColumn->setSpacing(0);
-    canvas_ = new StudioCanvas(*this, retouch);
+    canvas_ = new StudioCanvas(*this, [this](const QByteArray& bytes) { _rendered(bytes); }, retouch);
     filmstrip_ = new Filmstrip(app_.library(), [this] { pickFiles(); }, retouch);
     statusBar_ = new StudioStatusBar(*this, retouch);
     retouchColumn->addWidget(canvas_, 1);
@@ -168,6 +172,37 @@ void HomePage::_onLibraryChanged() {
         zoom_->reset();
     }
     _refresh();
+}
+
+void HomePage::_onShutterChanged() {
+    const Shutter& shutter = app_.shutter();
+    if (shutterBusy_ && !shutter.busy() && shutter.lastError())
+        showSnackBar(this, shootErrorMessage(*shutter.lastError()));
+    shutterBusy_ = shutter.busy();
+}
+
+QCoro::Task<> HomePage::_rendered(QByteArray bytes) {
+    // One count at a time: a preview that comes meanwhile is skipped, not queued.
+    if (!showHistogram_ || histogramBusy_) co_return;
+    histogramBusy_ = true;
+    const QPointer<HomePage> self(this);
+    std::optional<Histogram> counted;
+    try {
+        auto counting = Histogram::of(std::move(bytes));
+        counted = co_await counting;
+    } catch (const std::exception& failure) {
+        // The card keeps the histogram it shows.
+        qDebug("[studio] histogram: %s", failure.what());
+    }
+    // A window closed meanwhile has nothing left to change.
+    if (!self) co_return;
+    histogramBusy_ = false;
+    if (counted) _setHistogram(std::move(*counted));
+}
+
+void HomePage::_setHistogram(Histogram histogram) {
+    histogram_ = std::move(histogram);
+    canvas_->refresh();
 }
 
 void HomePage::setMode(StudioMode mode) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <vector>
+#include <qcoro/qcorotask.h>
 
 #include "app/mobile/histogram.h"
 #include "app/models/photo.h"
@@ -54,6 +55,8 @@ public:
     void setShowHistogram(bool on);
     // The last histogram computed from a preview; kept while the histogram is switched off.
     const std::optional<Histogram>& histogram() const { return histogram_; }
+    // A histogram is being computed from a preview.
+    bool histogramBusy() const { return histogramBusy_; }
     // Files are being dragged over the window.
     bool dragging() const { return dragging_; }
     void setDragging(bool on);
@@ -100,6 +103,11 @@ private:
     QWidget* _panelArea();
     void _applyLayout();
     void _onLibraryChanged();
+    // Reports a failed shot once, when its capture ends.
+    void _onShutterChanged();
+    // The histogram feed, with each preview the viewer applies.
+    QCoro::Task<> _rendered(QByteArray bytes);
+    void _setHistogram(Histogram histogram);
     // Every region reads the services again.
     void _refresh();
     void _setCanvasSize(QSize size);
@@ -115,9 +123,12 @@ private:
     bool peek_ = false;
     bool showHistogram_ = false;
     std::optional<Histogram> histogram_;
+    bool histogramBusy_ = false;
     bool dragging_ = false;
     std::optional<std::filesystem::path> selectedPath_;
     QSize canvasSize_{800, 600};
+    // The shutter's busy flag as last seen.
+    bool shutterBusy_ = false;
 
     // The regions; empty slots wait for their screens.
     QWidget* topBar_ = nullptr;

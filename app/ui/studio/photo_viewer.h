@@ -65,6 +65,7 @@ public:
     const ViewerInputs& inputs() const { return inputs_; }
     // Called with the bytes of each preview applied.
     void setOnRendered(std::function<void(const QByteArray&)> onRendered) { onRendered_ = std::move(onRendered); }
+    const std::function<void(const QByteArray&)>& onRendered() const { return onRendered_; }
 
     // The divider's place as a share of the width.
     double split() const { return split_; }

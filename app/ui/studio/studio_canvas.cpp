@@ -3,7 +3,9 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "app/mobile/histogram.h"
 #include "app/services/app_controller.h"
+#include "app/ui/studio/canvas_overlays.h"
 #include "app/ui/studio/empty_state.h"
 #include "app/ui/studio/home_page.h"
 #include "app/ui/studio/photo_viewer.h"
@@ -14,10 +16,13 @@
 namespace {
 
 constexpr int kZoomBarMargin = 12;
+// Between the canvas's top corners and the "ORIGINAL" tag and the histogram card.
+constexpr int kCornerMargin = 24;
 
 }  // namespace
 
-StudioCanvas::StudioCanvas(HomePage& page, QWidget* parent) : QWidget(parent), page_(page) {
+StudioCanvas::StudioCanvas(HomePage& page, std::function<void(const QByteArray&)> onRendered, QWidget* parent)
+    : QWidget(parent), page_(page), onRendered_(std::move(onRendered)) {
     setObjectName("studio-canvas");
     setAttribute(Qt::WA_StyledBackground);
     setAutoFillBackground(true);
@@ -31,26 +36,50 @@ StudioCanvas::StudioCanvas(HomePage& page, QWidget* parent) : QWidget(parent), p
     inset->setContentsMargins(kInset, kInset, kInset, kInset);
     layers->addWidget(empty_);
     layers->addWidget(viewerArea_);
+    // Made in their stacking order, each over the one before.
+    countdown_ = new CountdownOverlay(this);
+    originalTag_ = new OriginalTag(this);
     zoomBar_ = new ZoomBar([&page](double scale) { page.setZoom(scale); }, this);
+    histogramCard_ = new HistogramCard(this);
+    dropHint_ = new DropHint(this);
     refresh();
 }
 
 void StudioCanvas::refresh() {
     AppController& app = page_.app();
     const PhotoPtr photo = app.library().selected();
+    const bool unedited = photo && page_.showsUnedited();
+    _showContent(photo, unedited);
+
+    const std::optional<int>& countdown = app.shutter().countdown();
+    countdown_->setVisible(countdown.has_value());
+    if (countdown) countdown_->showSeconds(*countdown);
+    originalTag_->setVisible(unedited);
+    zoomBar_->setVisible(bool(photo));
+    zoomBar_->showScale(page_.zoomScale());
+    zoomBar_->adjustSize();
+    const std::optional<Histogram>& histogram = page_.histogram();
+    const bool histogramShown = photo && page_.showHistogram() && histogram;
+    if (histogramShown) histogramCard_->setHistogram(*histogram);
+    histogramCard_->setVisible(histogramShown);
+    dropHint_->setVisible(page_.dragging());
+    _placeOverlays();
+}
+
+void StudioCanvas::_showContent(const PhotoPtr& photo, bool unedited) {
     empty_->setVisible(!photo);
     viewerArea_->setVisible(bool(photo));
-    zoomBar_->setVisible(bool(photo));
     if (!photo) {
-        empty_->setCameraStatus(app.camera().status());
+        empty_->setCameraStatus(page_.app().camera().status());
         delete viewer_;
         viewer_ = nullptr;
         return;
     }
     ViewerInputs inputs{
         .path = photo->path(),
-        .adjustments = photo->adjustments(),
-        .compare = page_.compare(),
+        // The unedited photo is the neutral edit, with nothing to compare it with.
+        .adjustments = unedited ? Adjustments() : photo->adjustments(),
+        .compare = page_.compare() && !unedited,
         .sourceVersion = photo->revision(),
         .zoom = &page_.zoom(),
         .previewSize = studio_zoom::previewSize(page_.viewerAreaSize(), devicePixelRatioF(), page_.zoomScale()),
@@ -59,21 +88,22 @@ void StudioCanvas::refresh() {
         viewer_->setInputs(std::move(inputs));
     } else {
         viewer_ = new PhotoViewer(std::move(inputs), PhotoViewer::engineRenderer(), viewerArea_);
+        viewer_->setOnRendered(onRendered_);
         viewerArea_->layout()->addWidget(viewer_);
     }
-    zoomBar_->showScale(page_.zoomScale());
-    zoomBar_->adjustSize();
-    _placeZoomBar();
-    zoomBar_->raise();
 }
 
 void StudioCanvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    _placeZoomBar();
+    _placeOverlays();
     emit resized(event->size());
 }
 
-void StudioCanvas::_placeZoomBar() {
+void StudioCanvas::_placeOverlays() {
+    countdown_->setGeometry(rect());
+    dropHint_->setGeometry(rect());
+    originalTag_->move(kCornerMargin, kCornerMargin);
+    histogramCard_->move(width() - histogramCard_->width() - kCornerMargin, kCornerMargin);
     const QSize bar = zoomBar_->sizeHint();
     zoomBar_->setGeometry(width() - bar.width() - kZoomBarMargin, height() - bar.height() - kZoomBarMargin,
                           bar.width(), bar.height());

@@ -1,15 +1,24 @@
 #pragma once
 
+#include <QByteArray>
 #include <QWidget>
+#include <functional>
 
+#include "app/models/photo.h"
+
+class CountdownOverlay;
+class DropHint;
 class EmptyState;
+class HistogramCard;
 class HomePage;
+class OriginalTag;
 class PhotoViewer;
 class ZoomBar;
 
 // The large area of the studio window in Retouch mode: the empty state while no photo is
-// selected, else the photo viewer inset from the edges, with the zoom bar over its
-// bottom-right corner. It keeps no state: it reads the window's at each refresh.
+// selected, else the photo viewer inset from the edges. Over it, bottom to top: the shutter's
+// countdown, the "ORIGINAL" tag, the zoom bar, the histogram card and the drop hint. It keeps
+// no state: it reads the window's at each refresh.
 class StudioCanvas : public QWidget {
     Q_OBJECT
 
@@ -17,7 +26,8 @@ public:
     // Between the canvas's edges and the viewer.
     static constexpr int kInset = 16;
 
-    explicit StudioCanvas(HomePage& page, QWidget* parent = nullptr);
+    // `onRendered` takes the bytes of each preview the viewer applies.
+    StudioCanvas(HomePage& page, std::function<void(const QByteArray&)> onRendered, QWidget* parent = nullptr);
 
     // Shows what the window's state and the services hold now.
     void refresh();
@@ -31,11 +41,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void _placeZoomBar();
+    // The empty state, or the viewer showing the photo with its edit or unedited.
+    void _showContent(const PhotoPtr& photo, bool unedited);
+    void _placeOverlays();
 
     HomePage& page_;
+    std::function<void(const QByteArray&)> onRendered_;
     EmptyState* empty_;
     QWidget* viewerArea_;
     PhotoViewer* viewer_ = nullptr;
+    CountdownOverlay* countdown_;
+    OriginalTag* originalTag_;
     ZoomBar* zoomBar_;
+    HistogramCard* histogramCard_;
+    DropHint* dropHint_;
 };
