@@ -53,12 +53,17 @@ void Shutter::cancel() {
 QCoro::Task<> Shutter::fire() {
     busy_ = true;
     emit changed();
+    const std::weak_ptr<const bool> alive = alive_;
+    std::optional<QString> error;
     try {
         auto shot = camera_.capture();
-        lastError_ = co_await shot;
+        error = co_await shot;
     } catch (const std::exception& failure) {
-        lastError_ = QString::fromUtf8(failure.what());
+        error = QString::fromUtf8(failure.what());
     }
+    // The camera answers a shutter that is gone (the program ending) all the same.
+    if (alive.expired()) co_return;
+    lastError_ = std::move(error);
     busy_ = false;
     emit changed();
 }

@@ -46,6 +46,8 @@ private:
     std::optional<int> countdown_;
     bool busy_ = false;
     std::optional<QString> lastError_;
+    // Expires with the shutter, so that a shot answered after it is dropped.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 // The sentence for the person at the camera about a failed shot's error text.

@@ -113,6 +113,17 @@ TEST_F(ShutterTest, FiresTheCameraWhoseShotArrivesOnShots) {
               QStringLiteral("The camera could not focus. Step back a little, or move the camera further away."));
 }
 
+TEST_F(ShutterTest, AShotAnsweredAfterItsShutterIsGoneIsDropped) {
+    auto gone = std::make_unique<Shutter>(*camera, settings, time.makeScheduler());
+    gone->shoot(/*now=*/true);
+    ASSERT_TRUE(gone->busy());
+    gone.reset();
+    // The camera answers in order: this shot ends after the one of the shutter that is gone.
+    shutter.shoot(/*now=*/true);
+    awaitShotEnd();
+    EXPECT_EQ(shutter.lastError(), QStringLiteral("No camera connected"));
+}
+
 TEST_F(ShutterTest, CancelWhileIdleOnlyNotifies) {
     shutter.cancel();
     EXPECT_EQ(seen, (std::vector<Seen>{{{}, false}}));
