@@ -12,6 +12,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/studio/filmstrip.h"
 #include "app/ui/studio/held_badge.h"
+#include "app/ui/studio/thumbnail_decodes.h"
 #include "fake_drive.h"
 #include "qt_task.h"
 #include "screenshot.h"
@@ -204,6 +205,27 @@ TEST_F(HeldTest, TheSheetInBothLanguagesAndThemes) {
         EXPECT_TRUE(testsupport::matchesScreenshot(
             *sheet(), QStringLiteral("app/mobile/photo_drive/screenshots/") + c.reference));
     }
+}
+
+TEST_F(HeldTest, TheHeldBadgeComesFirstInTheThumbnailsBadgeRow) {
+    testsupport::pinScreenshotFonts();
+    startDrive(true);
+    const PhotoPtr held = heldPhoto();
+    library().toggleMark(*held);
+    library().setAdjustments(*held, Adjustments({.exposure = 0.5}), "Edit");
+    waitForTask(controller->drive().enqueue(photoNamed("c.jpg")->path()));
+    ASSERT_TRUE(drained());
+    showStudio({900, 600});
+    auto* decodes = page->findChild<ThumbnailDecodes*>();
+    ASSERT_TRUE(eventually([&] {
+        for (const PhotoPtr& photo : library().photos())
+            if (!decodes->picture(*photo)) return false;
+        return true;
+    }));
+    QApplication::processEvents();
+    auto* list = find<QListView>("filmstrip-list");
+    EXPECT_TRUE(testsupport::matchesScreenshot(list->grab().toImage(),
+                                               "app/ui/studio/screenshots/held_badge_row.png"));
 }
 
 TEST_F(HeldTest, UploadAnywaySignedOutOnlyAsksToSignIn) {
