@@ -4,12 +4,10 @@
 #include <algorithm>
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
-#include "app/ui/navigator.h"
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/theme/font_size.h"
 #include "app/ui/theme/glyph_label.h"
@@ -18,7 +16,6 @@
 
 namespace {
 
-constexpr int kSheetMaxWidth = 640;
 constexpr int kSheetPadding = 24;
 constexpr int kStepNumberWidth = 22;
 
@@ -133,13 +130,7 @@ void WifiTetherSection::changeEvent(QEvent* event) {
 }
 
 void WifiTetherSection::openConnectInfo() {
-    auto* sheet = new ConnectInfoSheet(app_, window());
-    if (Navigator* navigator = Navigator::of(this)) {
-        navigator->showPopup(QStringLiteral("connect_info"), sheet);
-    } else {
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        sheet->open();
-    }
+    BottomSheet::present(this, QStringLiteral("connect_info"), new ConnectInfoSheet(app_, window()));
 }
 
 ConnectInfoBody::ConnectInfoBody(QWidget* parent) : QWidget(parent) {
@@ -199,24 +190,11 @@ void ConnectInfoBody::display(const WifiTetherView& view) {
 }
 
 ConnectInfoSheet::ConnectInfoSheet(AppController& app, QWidget* window)
-    : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint), app_(app) {
+    : ConnectInfoSheet(app, window, new ConnectInfoBody) {}
+
+ConnectInfoSheet::ConnectInfoSheet(AppController& app, QWidget* window, ConnectInfoBody* body)
+    : BottomSheet(window, body), app_(app), body_(body) {
     setObjectName("connect-info-sheet");
-    setModal(true);
-    // A window of its own: palettes and the style sheet do not reach it from the window.
-    StudioTheme::install(this, StudioTheme::of(window));
-    setAttribute(Qt::WA_StyledBackground);
-    StudioTheme::setVariant(this, "sheet");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    body_ = new ConnectInfoBody;
-    scroll_->setWidget(body_);
-    scroll_->viewport()->setAutoFillBackground(false);
-    body_->setAutoFillBackground(false);
-    layout->addWidget(scroll_);
     connect(&app.wifiTether(), &WifiTether::changed, this, &ConnectInfoSheet::_refresh);
     connect(&app.camera(), &CameraService::changed, this, &ConnectInfoSheet::_refresh);
     _refresh();
@@ -224,27 +202,5 @@ ConnectInfoSheet::ConnectInfoSheet(AppController& app, QWidget* window)
 
 void ConnectInfoSheet::_refresh() {
     body_->display(wifiTetherView(app_));
-    if (isVisible()) _place();
-}
-
-void ConnectInfoSheet::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    _place();
-}
-
-// Along the window's bottom edge, as tall as its content, at most the window's height.
-void ConnectInfoSheet::_place() {
-    const QWidget* window = parentWidget();
-    if (window == nullptr) return;
-    const QRect area = window->geometry();
-    const int width = std::min(kSheetMaxWidth, area.width());
-    // Measured with the theme's fonts in.
-    body_->ensurePolished();
-    QLayout* column = body_->layout();
-    column->activate();
-    const int wanted = column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->sizeHint().height();
-    const int height = std::min(wanted, area.height());
-    // The scroll area measures wrapped text at its narrowest and would scroll content that fits.
-    scroll_->setVerticalScrollBarPolicy(wanted <= height ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    setGeometry(area.x() + (area.width() - width) / 2, area.y() + area.height() - height, width, height);
+    refit();
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/services/camera/wifi_tether.h"
+#include "app/ui/bottom_sheet.h"
 #include "app/ui/studio/switch_row.h"
 #include "app/ui/theme/studio_colors.h"
 
@@ -13,7 +14,6 @@ class AppController;
 class GlyphLabel;
 class IconButton;
 class QLabel;
-class QScrollArea;
 class QVBoxLayout;
 class ThemedLabel;
 
@@ -82,19 +82,15 @@ private:
 };
 
 // A modal bottom sheet over the window holding a ConnectInfoBody that follows the services.
-class ConnectInfoSheet : public QDialog {
+class ConnectInfoSheet : public BottomSheet {
     Q_OBJECT
 public:
     ConnectInfoSheet(AppController& app, QWidget* window);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
+    ConnectInfoSheet(AppController& app, QWidget* window, ConnectInfoBody* body);
     void _refresh();
-    void _place();
 
     AppController& app_;
-    QScrollArea* scroll_;
     ConnectInfoBody* body_;
 };

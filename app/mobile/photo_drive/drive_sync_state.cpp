@@ -32,3 +32,14 @@ DriveSyncState DriveSyncState::of(const DriveUploader& drive, const Photo& photo
         return {UploadState::done, l10n::tr(QStringLiteral("On Drive")), 1, uploadNow};
     return {UploadState::none, l10n::tr(QStringLiteral("Not on Drive")), 0, uploadNow};
 }
+
+std::optional<Icon> driveStateIcon(UploadState state) {
+    switch (state) {
+    case UploadState::none: return std::nullopt;
+    case UploadState::waiting: return Icon::schedule;
+    case UploadState::uploading: return Icon::cloudUpload;
+    case UploadState::failed: return Icon::cloudAlert;
+    case UploadState::done: return Icon::cloudDone;
+    }
+    return std::nullopt;
+}

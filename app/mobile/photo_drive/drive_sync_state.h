@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/mobile/photo_drive/drive_uploader.h"
+#include "app/ui/theme/icons.h"
 
 class Photo;
 
@@ -20,3 +21,6 @@ struct DriveSyncState {
 
     static DriveSyncState of(const DriveUploader& drive, const Photo& photo);
 };
+
+// The icon of a Drive state on the photo's controls; none for none.
+std::optional<Icon> driveStateIcon(UploadState state);

@@ -9,8 +9,12 @@
 #include <QScrollBar>
 
 #include "app/l10n/tr.h"
+#include "app/mobile/photo_drive/drive_sync_state.h"
+#include "app/mobile/photo_drive/held_sheet.h"
 #include "app/services/library/library.h"
+#include "app/services/app_controller.h"
 #include "app/ui/tap_tracker.h"
+#include "app/ui/studio/held_badge.h"
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/studio/thumbnail_decodes.h"
 #include "app/ui/theme/icon_font.h"
@@ -19,6 +23,8 @@
 namespace {
 
 const QColor kTagFill(0, 0, 0, 153);
+// Between the badges of the top-right row, and from the tile's edges.
+constexpr qreal kBadgeGap = 3;
 
 QRectF cropToFill(QSizeF image, QSizeF box) {
     const double s = std::max(box.width() / image.width(), box.height() / image.height());
@@ -62,8 +68,13 @@ QVariant FilmstripModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-ThumbnailDelegate::ThumbnailDelegate(Library& library, ThumbnailDecodes& decodes, QObject* parent)
-    : QStyledItemDelegate(parent), library_(library), decodes_(decodes) {}
+ThumbnailDelegate::ThumbnailDelegate(AppController& app, ThumbnailDecodes& decodes,
+                                     std::function<void(PhotoPtr)> openHeld, QObject* parent)
+    : QStyledItemDelegate(parent),
+      app_(app),
+      library_(app.library()),
+      decodes_(decodes),
+      openHeld_(std::move(openHeld)) {}
 
 QSize ThumbnailDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     return {width_ + kGap, width_};
@@ -72,6 +83,11 @@ QSize ThumbnailDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
 QRectF ThumbnailDelegate::checkBoxRect(const QRect& tile) const {
     const double side = 18 * (compact() ? 0.75 : 0.9);
     return {tile.left() + 3.0, tile.top() + 3.0, side, side};
+}
+
+QRectF ThumbnailDelegate::heldBadgeRect(const QRect& tile) {
+    return {tile.right() + 1 - kBadgeGap - held_badge::kSide, tile.top() + kBadgeGap, held_badge::kSide,
+            held_badge::kSide};
 }
 
 void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -108,9 +124,17 @@ void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(Qt::white);
     painter->drawText(numberBox, Qt::AlignCenter, number);
 
-    // Badges, top right.
-    QPointF badge(tile.right() + 1 - 3, tile.top() + 3);
-    if (photo.marked()) badge.rx() -= paintBadge(*painter, Icon::flag, badge) + 3;
+    // Badges, top right, from the right.
+    QPointF badge(tile.right() + 1 - kBadgeGap, tile.top() + kBadgeGap);
+    if (app_.qualityFilter().holds(photo)) {
+        const QRectF held = heldBadgeRect(tile);
+        held_badge::paint(*painter, held, colors);
+        badge.rx() = held.left() - kBadgeGap;
+    }
+    if (!compact())
+        if (const std::optional<Icon> drive = driveStateIcon(app_.drive().stateOf(photo.path())))
+            badge.rx() -= paintBadge(*painter, *drive, badge) + kBadgeGap;
+    if (photo.marked()) badge.rx() -= paintBadge(*painter, Icon::flag, badge) + kBadgeGap;
     if (photo.isEdited() || photo.revision() > 0) paintBadge(*painter, Icon::edit, badge);
 
     // Stars, bottom right.
@@ -153,23 +177,26 @@ bool ThumbnailDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
     if (mouse->button() != Qt::LeftButton) return false;
     const QRect tile(option.rect.topLeft(), QSize(width_, width_));
     if (!tile.contains(mouse->position().toPoint())) return false;
-    const Photo& photo = *static_cast<FilmstripModel*>(model)->photo(index.row());
-    // The path is copied: the library's change rebuilds the list under this call.
-    const std::filesystem::path path = photo.path();
+    // Held by value: the library's change rebuilds the list under this call.
+    const PhotoPtr photo = static_cast<FilmstripModel*>(model)->photo(index.row());
+    const qreal m = held_badge::kTapMargin;
     if (checkBoxRect(tile).contains(mouse->position()))
-        library_.toggleChecked(path);
+        library_.toggleChecked(photo->path());
+    else if (app_.qualityFilter().holds(*photo) && heldBadgeRect(tile).adjusted(-m, -m, m, m).contains(mouse->position()))
+        openHeld_(photo);
     else
-        library_.select(path);
+        library_.select(photo->path());
     return true;
 }
 
-Filmstrip::Filmstrip(Library& library, std::function<void()> importAction, QWidget* parent)
-    : QFrame(parent), library_(library) {
+Filmstrip::Filmstrip(AppController& app, std::function<void()> importAction, QWidget* parent)
+    : QFrame(parent), library_(app.library()) {
     setObjectName("filmstrip");
     setAttribute(Qt::WA_StyledBackground);
     decodes_ = new ThumbnailDecodes(400, this);
     model_ = new FilmstripModel(this);
-    delegate_ = new ThumbnailDelegate(library, *decodes_, this);
+    delegate_ = new ThumbnailDelegate(
+        app, *decodes_, [this, &app](PhotoPtr photo) { showHeldSheet(this, app, std::move(photo)); }, this);
     auto* row = new QHBoxLayout(this);
     importTile_ = new IconButton(Icon::add, 28, this);
     importTile_->setObjectName("filmstrip-import");
@@ -197,6 +224,9 @@ Filmstrip::Filmstrip(Library& library, std::function<void()> importAction, QWidg
     row->addWidget(list_, 1);
     row->addWidget(noMatch_, 1);
     connect(decodes_, &ThumbnailDecodes::decoded, list_->viewport(), qOverload<>(&QWidget::update));
+    // The held and Drive badges follow their services between the library's changes.
+    connect(&app.drive(), &DriveUploader::changed, list_->viewport(), qOverload<>(&QWidget::update));
+    connect(&app.qualityFilter(), &QualityFilter::changed, list_->viewport(), qOverload<>(&QWidget::update));
     _retranslate();
 }
 

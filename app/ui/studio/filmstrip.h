@@ -4,11 +4,13 @@
 #include <QFrame>
 #include <QListView>
 #include <QStyledItemDelegate>
+#include <functional>
 #include <vector>
 
 #include "app/models/photo.h"
 #include "app/ui/studio/studio_state.h"
 
+class AppController;
 class IconButton;
 class Library;
 class QLabel;
@@ -31,7 +33,7 @@ private:
 };
 
 // Paints one photo thumbnail: the picture cropped to fill, the selection frame, the number,
-// the marked and edited badges, the stars and the batch check box.
+// the held, Drive, marked and edited badges, the stars and the batch check box.
 class ThumbnailDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -39,7 +41,9 @@ public:
     // Between two thumbnails.
     static constexpr int kGap = 8;
 
-    ThumbnailDelegate(Library& library, ThumbnailDecodes& decodes, QObject* parent = nullptr);
+    // `openHeld` is called with the photo whose held badge was tapped.
+    ThumbnailDelegate(AppController& app, ThumbnailDecodes& decodes, std::function<void(PhotoPtr)> openHeld,
+                      QObject* parent = nullptr);
 
     void setWidth(int width) { width_ = width; }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -49,12 +53,16 @@ public:
 
     // The check box's square within a tile at `tile`.
     QRectF checkBoxRect(const QRect& tile) const;
+    // The held badge's circle within a tile at `tile`, first in the badge row.
+    static QRectF heldBadgeRect(const QRect& tile);
 
 private:
     bool compact() const { return width_ < 80; }
 
+    AppController& app_;
     Library& library_;
     ThumbnailDecodes& decodes_;
+    std::function<void(PhotoPtr)> openHeld_;
     int width_ = 104;
 };
 
@@ -64,7 +72,7 @@ class Filmstrip : public QFrame {
     Q_OBJECT
 
 public:
-    Filmstrip(Library& library, std::function<void()> importAction, QWidget* parent = nullptr);
+    Filmstrip(AppController& app, std::function<void()> importAction, QWidget* parent = nullptr);
 
     // Reads the library again at the size and layout given.
     void refresh(FilmstripSize size, bool compact);

@@ -103,7 +103,7 @@ void HomePage::_buildLayout() {
     retouchColumn->setContentsMargins(0, 0, 0, 0);
     retouchColumn->setSpacing(0);
     canvas_ = new StudioCanvas(*this, [this](const QByteArray& bytes) { _rendered(bytes); }, retouch);
-    filmstrip_ = new Filmstrip(app_.library(), [this] { pickFiles(); }, retouch);
+    filmstrip_ = new Filmstrip(app_, [this] { pickFiles(); }, retouch);
     statusBar_ = new StudioStatusBar(*this, retouch);
     retouchColumn->addWidget(canvas_, 1);
     retouchColumn->addWidget(filmstrip_);

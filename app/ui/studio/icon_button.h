@@ -21,6 +21,7 @@ public:
     void setColor(std::optional<QColor> color);
     // Drawn in place of a glyph (a sign the icon font does not carry).
     void setGlyphText(QString text);
+    Icon icon() const { return icon_; }
     bool filled() const { return filled_; }
     const std::optional<QColor>& color() const { return color_; }
 
