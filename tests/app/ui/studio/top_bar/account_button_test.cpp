@@ -61,7 +61,8 @@ TEST_F(AccountButtonTest, TheButtonFollowsTheAccount) {
     for (const AccountCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.account) {
-            if (controller->kiosk().kioskKey().isEmpty()) controller->kiosk().update({.kioskKey = QString::fromStdString(studio.kioskKey())});
+            if (controller->kiosk().kioskKey().isEmpty())
+                controller->kiosk().update({.kioskKey = QString::fromStdString(studio.kioskKey())});
             answer(*c.account, c.driveReady);
         }
         EXPECT_EQ(account->initial(), c.initial);
