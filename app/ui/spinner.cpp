@@ -1,6 +1,8 @@
 #include "app/ui/spinner.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QPushButton>
 
 #include "app/ui/theme/studio_theme.h"
 
@@ -49,4 +51,21 @@ void Spinner::paintEvent(QPaintEvent*) {
     }
     painter.setPen(pen);
     painter.drawArc(ring, 90 * 16 - turn_.currentValue().toInt(), -kTurningSpan);
+}
+
+Spinner* spinnerIn(QPushButton* button) {
+    auto* spinner = new Spinner(16, 2, button);
+    auto* layout = new QHBoxLayout(button);
+    const int padding = qRound(StudioTheme::of(button).metrics.buttonPadding);
+    layout->setContentsMargins(padding + 1, 0, 0, 0);
+    layout->addWidget(spinner, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return spinner;
+}
+
+QIcon blankIcon(int side) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    return QIcon(pixmap);
 }

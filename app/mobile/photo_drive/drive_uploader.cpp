@@ -44,6 +44,16 @@ DriveUploadWhat whatOf(const std::optional<QString>& name) {
     return DriveUploadWhat::originals;
 }
 
+// The stored name, as whatOf reads it.
+QString nameOf(DriveUploadWhat what) {
+    switch (what) {
+    case DriveUploadWhat::originals: return QStringLiteral("originals");
+    case DriveUploadWhat::edited: return QStringLiteral("edited");
+    case DriveUploadWhat::both: return QStringLiteral("both");
+    }
+    return {};
+}
+
 }  // namespace
 
 QString labelOf(DriveUploadWhat what) {
@@ -170,6 +180,19 @@ QCoro::Task<> DriveUploader::load() {
         _notify();
     }
     _startPump();
+}
+
+void DriveUploader::setAutoUpload(bool on) {
+    autoUpload_ = on;
+    _settings().setBool(kAuto, on);
+    _notify();
+}
+
+void DriveUploader::setWhat(DriveUploadWhat what) {
+    what_ = what;
+    _settings().setString(kWhat, nameOf(what));
+    // The photos' states read `what`.
+    _notify();
 }
 
 QCoro::Task<> DriveUploader::signIn() {

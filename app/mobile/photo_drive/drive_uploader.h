@@ -138,6 +138,9 @@ public:
 
     bool autoUpload() const { return autoUpload_; }
     DriveUploadWhat what() const { return what_; }
+    // Stored ("drive.auto", "drive.what") and notified; each applies to what arrives from now on.
+    void setAutoUpload(bool on);
+    void setWhat(DriveUploadWhat what);
     const QSet<QString>& doneKeys() const;
     // The queue's entries as stored.
     const QStringList& queue() const { return queue_; }

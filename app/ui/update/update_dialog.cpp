@@ -60,25 +60,6 @@ void setGlyph(QPushButton* target, Icon icon, bool enabled) {
     target->setIconSize({18, 18});
 }
 
-// An icon that only keeps the place of a spinner laid over it.
-QIcon blank(int side) {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    return QIcon(pixmap);
-}
-
-// A spinner laid over the left of a button that fits its content, where its icon is.
-Spinner* spinnerIn(QPushButton* target) {
-    auto* spinner = new Spinner(16, 2, target);
-    auto* layout = new QHBoxLayout(target);
-    const int padding = qRound(StudioTheme::of(target).metrics.buttonPadding);
-    layout->setContentsMargins(padding + 1, 0, 0, 0);
-    layout->addWidget(spinner, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
-    spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return spinner;
-}
-
 int percent(double progress) { return static_cast<int>(std::lround(progress * 100)); }
 
 }  // namespace
@@ -201,11 +182,11 @@ void UpdateDialog::_refresh() {
     install_->setEnabled(!installing);
     installSpinner_->setVisible(installing);
     if (installing)
-        install_->setIcon(blank(18));
+        install_->setIcon(blankIcon(18));
     else
         setGlyph(install_, Icon::restartAlt, true);
     downloading_->setVisible(stage == UpdateStage::downloading);
-    downloading_->setIcon(blank(18));
+    downloading_->setIcon(blankIcon(18));
     downloading_->setIconSize({18, 18});
     downloadProgress_->setValue(updates_.progress());
     downloading_->setText(l10n::tr(QStringLiteral("Downloading… {n}%"), {{"n", percent(updates_.progress())}}));
