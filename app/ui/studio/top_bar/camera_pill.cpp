@@ -66,7 +66,7 @@ CameraPill::CameraPill(bool compact, QWidget* parent) : QFrame(parent), compact_
     }
 }
 
-void CameraPill::show(const CameraService& camera) {
+void CameraPill::showCamera(const CameraService& camera) {
     const StudioColors& colors = StudioTheme::colors(this);
     const CameraPillLook look = cameraPillLook(camera.status(), camera.cameraName());
     dotColor_ = colors.*look.dot;

@@ -25,7 +25,7 @@ class CameraPill : public QFrame {
 public:
     CameraPill(bool compact, QWidget* parent = nullptr);
 
-    void show(const CameraService& camera);
+    void showCamera(const CameraService& camera);
     QColor dotColor() const { return dotColor_; }
 
 protected:

@@ -75,7 +75,7 @@ void CompactTopBar::refresh() {
     folder_->setText(top_bar::folderLabel(library));
     folder_->setToolTip(top_bar::folderPath(library));
     folder_->updateGeometry();
-    pill_->show(app.camera());
+    pill_->showCamera(app.camera());
     undo_->setToolTip(l10n::tr("Undo"));
     undo_->setEnabled(photo && library.canUndo(*photo));
     moreButton_->setToolTip(l10n::tr("More"));

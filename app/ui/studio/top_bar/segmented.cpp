@@ -58,7 +58,7 @@ Segmented::Segmented(std::function<void(int)> choose, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void Segmented::show(const QStringList& labels, int selected) {
+void Segmented::setSegments(const QStringList& labels, int selected) {
     selected_ = selected;
     for (qsizetype i = 0; i < labels.size(); ++i) {
         QLayoutItem* item = row_->itemAt(int(i));

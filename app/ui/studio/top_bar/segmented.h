@@ -15,7 +15,7 @@ public:
     explicit Segmented(std::function<void(int)> choose, QWidget* parent = nullptr);
 
     // Segments are made on the first call and relabelled in place after it.
-    void show(const QStringList& labels, int selected);
+    void setSegments(const QStringList& labels, int selected);
     int selected() const { return selected_; }
 
 protected:

@@ -12,7 +12,7 @@ ShootButton::ShootButton(QWidget* parent) : QPushButton(parent) {
     });
 }
 
-void ShootButton::show(std::optional<int> countdown, bool busy, std::function<void()> press) {
+void ShootButton::showShutter(std::optional<int> countdown, bool busy, std::function<void()> press) {
     press_ = std::move(press);
     if (countdown)
         setText(l10n::tr("Cancel ({n})", {{"n", *countdown}}));

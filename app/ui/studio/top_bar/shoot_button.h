@@ -14,7 +14,7 @@ public:
     explicit ShootButton(QWidget* parent = nullptr);
 
     // `press` is empty when there is nothing to press for.
-    void show(std::optional<int> countdown, bool busy, std::function<void()> press);
+    void showShutter(std::optional<int> countdown, bool busy, std::function<void()> press);
 
 private:
     std::function<void()> press_;

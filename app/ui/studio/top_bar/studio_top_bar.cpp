@@ -125,7 +125,7 @@ void StudioTopBar::refresh() {
     AppController& app = page_.app();
     Library& library = app.library();
     const PhotoPtr photo = library.selected();
-    mode_->show({l10n::tr("All Projects"), l10n::tr("Retouch")}, page_.mode() == StudioMode::projects ? 0 : 1);
+    mode_->setSegments({l10n::tr("All Projects"), l10n::tr("Retouch")}, page_.mode() == StudioMode::projects ? 0 : 1);
     zoom_->setText(studio_zoom::readout(page_.zoomScale()));
     zoom_->setToolTip(l10n::tr("Zoom"));
     zoom_->updateGeometry();
@@ -150,8 +150,8 @@ void StudioTopBar::refresh() {
 
     const Shutter& shutter = app.shutter();
     const bool pressable = page_.readyToShoot() || shutter.countdown();
-    shoot_->show(shutter.countdown(), shutter.busy(), pressable ? std::function<void()>([this] { page_.shoot(); }) : nullptr);
-    pill_->show(app.camera());
+    shoot_->showShutter(shutter.countdown(), shutter.busy(), pressable ? std::function<void()>([this] { page_.shoot(); }) : nullptr);
+    pill_->showCamera(app.camera());
 
     const bool canGoBack = page_.canGoBack();
     back_->setVisible(canGoBack);
