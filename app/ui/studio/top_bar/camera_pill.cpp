@@ -41,7 +41,8 @@ CameraPillLook cameraPillLook(CameraStatus status, const std::optional<QString>&
         case CameraStatus::waiting: return {&StudioColors::textMuted, l10n::tr("No camera")};
         case CameraStatus::connecting: return {&StudioColors::warning, l10n::tr("Connecting…")};
         case CameraStatus::ready:
-            return {&StudioColors::success, cameraName.value_or(QString()).isEmpty() ? l10n::tr("Camera") : *cameraName};
+            return {&StudioColors::success,
+                    cameraName.value_or(QString()).isEmpty() ? l10n::tr("Camera") : *cameraName};
         case CameraStatus::failed: return {&StudioColors::danger, l10n::tr("Camera error")};
     }
     return {&StudioColors::textMuted, QString()};

@@ -53,7 +53,8 @@ CompactTopBar::CompactTopBar(HomePage& page, QWidget* parent) : QFrame(parent), 
         if (const PhotoPtr photo = library.selected()) top_bar::resetAll(library, *photo);
     });
     help_ = _entry("help", [] { /* showHelpDialog(this) (studio_dialogs.h) */ });
-    for (QWidget* control : std::initializer_list<QWidget*>{mode_, folder_, pill_, undo_, moreButton_}) row->addWidget(control);
+    for (QWidget* control : std::initializer_list<QWidget*>{mode_, folder_, pill_, undo_, moreButton_})
+        row->addWidget(control);
     refresh();
 }
 

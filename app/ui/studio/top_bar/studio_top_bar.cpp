@@ -45,7 +45,8 @@ StudioTopBar::StudioTopBar(HomePage& page, QWidget* parent) : QFrame(parent), pa
     AppController& app = page.app();
     Library& library = app.library();
 
-    mode_ = new Segmented([&page](int index) { page.setMode(index == 0 ? StudioMode::projects : StudioMode::retouch); }, this);
+    mode_ = new Segmented([&page](int index) { page.setMode(index == 0 ? StudioMode::projects : StudioMode::retouch); },
+                          this);
     mode_->setObjectName("top-bar-mode");
     row->addWidget(mode_);
     row->addSpacing(kGroupGap);
@@ -57,7 +58,8 @@ StudioTopBar::StudioTopBar(HomePage& page, QWidget* parent) : QFrame(parent), pa
     zoomMenu_->addAction(QString(), this, [&page] { page.setZoom(1); });
     for (double step : kZoomSteps)
         zoomMenu_->addAction(QString::number(step * 100) + "%", this, [&page, step] { page.setZoom(step); });
-    connect(zoom_, &QAbstractButton::clicked, this, [this] { zoomMenu_->popup(zoom_->mapToGlobal(zoom_->rect().bottomLeft())); });
+    connect(zoom_, &QAbstractButton::clicked, this,
+            [this] { zoomMenu_->popup(zoom_->mapToGlobal(zoom_->rect().bottomLeft())); });
     fit_ = top_bar::iconButton(Icon::fitScreen, "top-bar-fit", this);
     connect(fit_, &QAbstractButton::clicked, this, [&page] { page.setZoom(1); });
     row->addWidget(zoom_);
@@ -72,7 +74,8 @@ StudioTopBar::StudioTopBar(HomePage& page, QWidget* parent) : QFrame(parent), pa
     connect(redo_, &QAbstractButton::clicked, this, [&library] {
         if (const PhotoPtr photo = library.selected()) library.redo(*photo);
     });
-    eye_ = new EyeButton([&page] { page.setShowOriginal(!page.showOriginal()); }, [&page](bool on) { page.setPeek(on); }, this);
+    eye_ = new EyeButton([&page] { page.setShowOriginal(!page.showOriginal()); },
+                         [&page](bool on) { page.setPeek(on); }, this);
     eye_->setObjectName("top-bar-eye");
     mirror_ = top_bar::iconButton(Icon::flip, "top-bar-mirror", this);
     connect(mirror_, &QAbstractButton::clicked, this, [&app] {
@@ -80,7 +83,8 @@ StudioTopBar::StudioTopBar(HomePage& page, QWidget* parent) : QFrame(parent), pa
     });
     histogram_ = top_bar::iconButton(Icon::barChart, "top-bar-histogram", this);
     connect(histogram_, &QAbstractButton::clicked, this, [&page] { page.setShowHistogram(!page.showHistogram()); });
-    for (QWidget* control : std::initializer_list<QWidget*>{undo_, redo_, eye_, mirror_, histogram_}) row->addWidget(control);
+    for (QWidget* control : std::initializer_list<QWidget*>{undo_, redo_, eye_, mirror_, histogram_})
+        row->addWidget(control);
 
     folder_ = new LabelButton(Icon::folderOpen, false, this);
     folder_->setObjectName("top-bar-folder");
@@ -116,7 +120,8 @@ StudioTopBar::StudioTopBar(HomePage& page, QWidget* parent) : QFrame(parent), pa
     progress_ = new ProgressButton(app, this);
     driveSync_ = new DriveSyncButton(app, this);
     drive_ = new DriveButton(app, this);
-    for (QWidget* control : std::initializer_list<QWidget*>{back_, kiosk_, account_, reset_, progress_, driveSync_, drive_})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{back_, kiosk_, account_, reset_, progress_, driveSync_, drive_})
         row->addWidget(control);
     refresh();
 }
@@ -150,7 +155,8 @@ void StudioTopBar::refresh() {
 
     const Shutter& shutter = app.shutter();
     const bool pressable = page_.readyToShoot() || shutter.countdown();
-    shoot_->showShutter(shutter.countdown(), shutter.busy(), pressable ? std::function<void()>([this] { page_.shoot(); }) : nullptr);
+    shoot_->showShutter(shutter.countdown(), shutter.busy(),
+                        pressable ? std::function<void()>([this] { page_.shoot(); }) : nullptr);
     pill_->showCamera(app.camera());
 
     const bool canGoBack = page_.canGoBack();

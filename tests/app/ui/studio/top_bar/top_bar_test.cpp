@@ -14,7 +14,6 @@
 #include "app/ui/kiosk_calls.h"
 #include "app/ui/navigator.h"
 #include "app/ui/studio/icon_button.h"
-#include "app/ui/studio/studio_zoom.h"
 #include "app/ui/studio/top_bar/camera_pill.h"
 #include "app/ui/studio/top_bar/compact_top_bar.h"
 #include "app/ui/studio/top_bar/studio_top_bar.h"
@@ -416,7 +415,8 @@ TEST_P(TopBarScreenshot, BothBarsShowEveryTextWhole) {
     auto* wide = find<QWidget>("top-bar");
     EXPECT_EQ(wide->height(), StudioTopBar::kHeight);
     // The folder's name may be cut there; every other control keeps its size.
-    EXPECT_LE(wide->layout()->minimumSize().width(), HomePage::kNarrowBelow) << "the bar fits the narrowest wide window";
+    EXPECT_LE(wide->layout()->minimumSize().width(), HomePage::kNarrowBelow)
+        << "the bar fits the narrowest wide window";
     page->resize(1100, 700);
     QApplication::processEvents();
     EXPECT_TRUE(testsupport::matchesScreenshot(*wide, base + "_wide.png"));
