@@ -22,6 +22,8 @@
 #include "app/ui/studio/studio_canvas.h"
 #include "app/ui/studio/studio_status_bar.h"
 #include "app/ui/studio/tether_panel.h"
+#include "app/ui/studio/top_bar/compact_top_bar.h"
+#include "app/ui/studio/top_bar/studio_top_bar.h"
 #include "app/ui/studio/zoom_transform.h"
 #include "app/ui/theme/studio_theme.h"
 #include "app/ui/theme/themed_label.h"
@@ -68,10 +70,20 @@ HomePage::HomePage(AppController& app, QWidget* parent)
     _buildLayout();
     connect(&app.library(), &Library::changed, this, &HomePage::_onLibraryChanged);
     connect(&app.shutter(), &Shutter::changed, this, &HomePage::_onShutterChanged);
-    // Only the canvas shows the camera's state, the countdown and the zoom.
-    connect(&app.camera(), &CameraService::changed, canvas_, &StudioCanvas::refresh);
-    connect(&app.shutter(), &Shutter::changed, canvas_, &StudioCanvas::refresh);
-    connect(zoom_, &ZoomTransform::changed, canvas_, &StudioCanvas::refresh);
+    // Only the canvas and the top bars show the camera's state and the zoom: the filmstrip
+    // and the status bar are left alone while the photo is dragged or the live view runs.
+    const auto showCameraAndZoom = [this] {
+        canvas_->refresh();
+        _refreshTopBars();
+    };
+    connect(&app.camera(), &CameraService::changed, this, showCameraAndZoom);
+    connect(zoom_, &ZoomTransform::changed, this, showCameraAndZoom);
+    connect(&app.shutter(), &Shutter::changed, this, &HomePage::_refresh);
+    connect(&app.exportService(), &ExportService::changed, this, &HomePage::_refresh);
+    connect(&app.drive(), &DriveUploader::changed, this, &HomePage::_refresh);
+    connect(&app.qualityFilter(), &QualityFilter::changed, this, &HomePage::_refresh);
+    connect(&app.account(), &KioskAccount::changed, this, &HomePage::_refresh);
+    connect(&app.kiosk(), &KioskSettings::changed, this, &HomePage::_refresh);
     connect(canvas_, &StudioCanvas::resized, this, &HomePage::_setCanvasSize);
     _applyLayout();
 }
@@ -82,8 +94,8 @@ void HomePage::_buildLayout() {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    topBar_ = slot("top-bar", this);
-    compactTopBar_ = slot("compact-top-bar", this);
+    topBar_ = new StudioTopBar(*this, this);
+    compactTopBar_ = new CompactTopBar(*this, this);
     updateBanner_ = new UpdateBanner(app_.updates(), {}, this);
     column->addWidget(topBar_);
     column->addWidget(compactTopBar_);
@@ -157,10 +169,16 @@ void HomePage::_applyLayout() {
 }
 
 void HomePage::_refresh() {
+    _refreshTopBars();
     canvas_->refresh();
     filmstrip_->setVisible(filmstripSize_ != FilmstripSize::hidden);
     if (filmstripSize_ != FilmstripSize::hidden) filmstrip_->refresh(filmstripSize_, narrow_);
     statusBar_->refresh(narrow_);
+}
+
+void HomePage::_refreshTopBars() {
+    topBar_->refresh();
+    compactTopBar_->refresh();
 }
 
 void HomePage::_onLibraryChanged() {
@@ -317,6 +335,8 @@ void HomePage::resizeEvent(QResizeEvent* event) {
 
 void HomePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Placed over another screen since the last refresh: Back may show now.
+    _refreshTopBars();
     setFocus(Qt::OtherFocusReason);
 }
 

@@ -14,11 +14,13 @@
 #include "app/ui/studio/studio_state.h"
 
 class AppController;
+class CompactTopBar;
 class QHBoxLayout;
 class QStackedWidget;
 class StudioCanvas;
 class Filmstrip;
 class StudioStatusBar;
+class StudioTopBar;
 class ZoomTransform;
 
 // The studio window: the work area (the projects grid, or the canvas with the filmstrip and
@@ -110,6 +112,7 @@ private:
     void _setHistogram(Histogram histogram);
     // Every region reads the services again.
     void _refresh();
+    void _refreshTopBars();
     void _setCanvasSize(QSize size);
 
     AppController& app_;
@@ -131,8 +134,8 @@ private:
     bool shutterBusy_ = false;
 
     // The regions; empty slots wait for their screens.
-    QWidget* topBar_ = nullptr;
-    QWidget* compactTopBar_ = nullptr;
+    StudioTopBar* topBar_ = nullptr;
+    CompactTopBar* compactTopBar_ = nullptr;
     QWidget* updateBanner_ = nullptr;
     QStackedWidget* workArea_ = nullptr;
     QWidget* projectsGrid_ = nullptr;

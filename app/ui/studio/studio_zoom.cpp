@@ -15,8 +15,9 @@ int previewSize(QSizeF area, double ratio, double scale) {
 }
 
 QString readout(double scale) {
-    if (scale > 1.001) return QString::number(std::lround(scale * 100)) + "%";
-    return l10n::tr("Fit");
+    const long percent = std::lround(scale * 100);
+    if (percent == 100) return l10n::tr("Fit");
+    return QString::number(percent) + "%";
 }
 
 }  // namespace studio_zoom

@@ -11,7 +11,7 @@ namespace studio_zoom {
 // count as fit.
 int previewSize(QSizeF area, double ratio, double scale);
 
-// "Fit" at 1 (up to 1.001), else the percentage, e.g. "125%".
+// "Fit" while the scale reads 100 %, else the rounded percentage, e.g. "125%".
 QString readout(double scale);
 
 }  // namespace studio_zoom

@@ -165,7 +165,7 @@ TEST_F(HomePageTest, TheZoomBarStepsByAQuarterAndReadsFit) {
     readout->click();
     EXPECT_DOUBLE_EQ(page->zoomScale(), 1);
     EXPECT_EQ(studio_zoom::readout(1.0005), "Fit");
-    EXPECT_EQ(studio_zoom::readout(1.002), "100%");
+    EXPECT_EQ(studio_zoom::readout(1.002), "Fit");
 }
 
 TEST(StudioZoom, PreviewSizesFollowTheAreaAndTheZoomInStepsOf800) {
