@@ -1,6 +1,7 @@
 #include "app/l10n/tr.h"
 
 #include <QFile>
+#include <QSet>
 #include <QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -113,6 +114,20 @@ TEST(VietnameseTableTest, TheFileKeepsOneEntryPerLine) {
     EXPECT_EQ(lines.back(), "}");
     for (qsizetype i = 1; i + 1 < lines.size(); ++i)
         EXPECT_TRUE(entry.match(lines[i]).hasMatch()) << "line " << i + 1 << ": " << lines[i].toStdString();
+}
+
+// A JSON reader keeps one of two entries of the same text: the other, written later, is lost.
+TEST(VietnameseTableTest, EachEnglishTextHasOneEntry) {
+    QFile file(":/l10n/vi.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    static const QRegularExpression key(QStringLiteral(R"(^("(?:[^"\\]|\\.)*"):)"));
+    QSet<QString> seen;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch found = key.match(line);
+        if (!found.hasMatch()) continue;
+        EXPECT_FALSE(seen.contains(found.captured(1))) << "twice: " << found.captured(1).toStdString();
+        seen.insert(found.captured(1));
+    }
 }
 
 }  // namespace

@@ -33,6 +33,25 @@ private:
     const QColor& color_;
 };
 
+// The status text, cut with an ellipsis when the bar leaves the pill less room than it needs:
+// the dot still tells the state, the folder and the commands keep theirs.
+class StatusText : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        // Measured in whole pixels as the size was: a text that got its width is drawn whole.
+        const bool whole = width() >= fontMetrics().horizontalAdvance(text());
+        painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
+                         whole ? text() : fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
 }  // namespace
 
 CameraPillLook cameraPillLook(CameraStatus status, const std::optional<QString>& cameraName) {
@@ -50,7 +69,7 @@ CameraPillLook cameraPillLook(CameraStatus status, const std::optional<QString>&
 
 CameraPill::CameraPill(bool compact, QWidget* parent) : QFrame(parent), compact_(compact) {
     setFixedHeight(kHeight);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(compact ? QSizePolicy::Fixed : QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, compact ? 10 : 12, 0);
     row->setSpacing(6);
@@ -60,7 +79,7 @@ CameraPill::CameraPill(bool compact, QWidget* parent) : QFrame(parent), compact_
     row->addWidget(dot_);
     row->addWidget(icon_);
     if (!compact) {
-        text_ = new QLabel(this);
+        text_ = new StatusText(this);
         text_->setObjectName("camera-pill-text");
         text_->setTextFormat(Qt::PlainText);
         row->addWidget(text_);

@@ -1,6 +1,9 @@
 #include "app/ui/studio/top_bar/progress_button.h"
 
 #include <QEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <algorithm>
 
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
@@ -19,6 +22,7 @@ ProgressButton::ProgressButton(AppController& app, QWidget* parent) : QPushButto
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setIconSize({kIconSize, kIconSize});
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     ring_ = spinnerIn(this);
     connect(this, &QPushButton::clicked, this, &ProgressButton::_toggle);
     connect(&app_.exportService(), &ExportService::changed, this, &ProgressButton::_refresh);
@@ -39,6 +43,24 @@ void ProgressButton::_refresh() {
         setIcon(glyphIcon(Icon::progressActivity, kIconSize, StudioTheme::colors(this).text));
         setText(l10n::tr(QStringLiteral("Progress")));
     }
+}
+
+QSize ProgressButton::minimumSizeHint() const {
+    const QFontMetrics metrics = fontMetrics();
+    const int cut = metrics.horizontalAdvance(text()) - metrics.horizontalAdvance(QStringLiteral("…"));
+    const QSize whole = sizeHint();
+    return {whole.width() - std::max(0, cut), whole.height()};
+}
+
+void ProgressButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int whole = fontMetrics().horizontalAdvance(text());
+    const int room = width() - (sizeHint().width() - whole);
+    // Measured in whole pixels as the size was: a label that got its width is drawn whole.
+    if (room < whole) option.text = fontMetrics().elidedText(option.text, Qt::ElideRight, std::max(0, room));
+    painter.drawControl(QStyle::CE_PushButton, option);
 }
 
 void ProgressButton::_toggle() {

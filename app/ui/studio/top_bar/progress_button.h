@@ -17,11 +17,15 @@ class ProgressButton : public QPushButton {
 public:
     explicit ProgressButton(AppController& app, QWidget* parent = nullptr);
 
+    // The label may be cut with an ellipsis, down to the ring or icon, when the bar is short.
+    QSize minimumSizeHint() const override;
+
     // The open panel, or none.
     ProgressPanel* panel() const { return panel_ && panel_->isVisible() ? panel_.data() : nullptr; }
 
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void _refresh();

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QPointer>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <chrono>
 #include <numeric>
@@ -201,9 +202,17 @@ TEST_F(StudioCanvasTest, APreviewThatComesWhileOneIsCountedIsSkipped) {
     ASSERT_TRUE(showsGrey(kGrey));
     page->setShowHistogram(true);
     const auto& feed = viewer()->onRendered();
-    feed(png(Qt::white));
-    EXPECT_TRUE(page->histogramBusy());
-    feed(png(Qt::black));
+    {
+        // The pool's threads held, so that the first count is still running when the second
+        // preview comes, however fast the machine.
+        QSemaphore hold;
+        QThreadPool& pool = *QThreadPool::globalInstance();
+        for (int thread = 0; thread < pool.maxThreadCount(); ++thread) pool.start([&hold] { hold.acquire(); });
+        feed(png(Qt::white));
+        EXPECT_TRUE(page->histogramBusy());
+        feed(png(Qt::black));
+        hold.release(pool.maxThreadCount());
+    }
     settle();
     ASSERT_TRUE(page->histogram());
     EXPECT_EQ(page->histogram()->luminance[63], kPixels) << "the white preview's";

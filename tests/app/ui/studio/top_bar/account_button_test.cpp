@@ -16,6 +16,10 @@ protected:
         SettingsStore::instance().setString("kiosk.settings",
                                             QString::fromStdString(Json{{"apiBase", studio.apiBase()}}.dump()));
         testsupport::waitForTask(controller->init());
+        // The keyring outlives test processes: a kiosk key another one left there signed the
+        // start in, and its refresh may still be on its way. The table starts signed out.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->account().refreshing(); }, 10000));
+        controller->account().keyRejected();
     }
     ~AccountButtonTest() override {
         KioskCalls::showAccountDialog = nullptr;
@@ -29,6 +33,8 @@ protected:
                       {"studio", {{"name", "Studio Hoa"}}},
                       {"drive", {{"connected", true}, {"email", "drive@studio.example"}, {"ready", driveReady}}}};
         studio.setFault("GET /kiosk/me", {.status = 200, .body = me.dump()});
+        // A refresh already under way asked before this answer was set.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->account().refreshing(); }, 10000));
         testsupport::waitForTask(controller->account().refresh());
     }
 
@@ -61,8 +67,7 @@ TEST_F(AccountButtonTest, TheButtonFollowsTheAccount) {
     for (const AccountCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.account) {
-            if (controller->kiosk().kioskKey().isEmpty())
-                controller->kiosk().update({.kioskKey = QString::fromStdString(studio.kioskKey())});
+            controller->kiosk().update({.kioskKey = QString::fromStdString(studio.kioskKey())});
             answer(*c.account, c.driveReady);
         }
         EXPECT_EQ(account->initial(), c.initial);

@@ -417,7 +417,8 @@ TEST_P(TopBarScreenshot, BothBarsShowEveryTextWhole) {
     // The folder's name may be cut there; every other control keeps its size.
     EXPECT_LE(wide->layout()->minimumSize().width(), HomePage::kNarrowBelow)
         << "the bar fits the narrowest wide window";
-    page->resize(1100, 700);
+    // Wide enough for every label whole, in either language.
+    page->resize(1280, 700);
     QApplication::processEvents();
     EXPECT_TRUE(testsupport::matchesScreenshot(*wide, base + "_wide.png"));
     page->resize(480, 700);
