@@ -43,10 +43,9 @@ public:
     // none yet.
     std::shared_ptr<PendingAnalysis> analysisOf(const PhotoPtr& photo, const AnalyzePhoto& analyze);
 
+private:
     // The path as its bytes stand, "#" and the revision in decimal.
     static std::string keyOf(const Photo& photo);
-
-private:
     static QCoro::Task<> _run(std::shared_ptr<PendingAnalysis> entry, AnalyzePhoto analyze, PhotoPtr photo);
 
     std::map<std::string, std::shared_ptr<PendingAnalysis>> entries_;

@@ -3,11 +3,11 @@
 #include <QBoxLayout>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolTip>
-#include <cmath>
+#include <QWheelEvent>
 
 #include "app/l10n/tr.h"
 #include "app/ui/studio/icon_button.h"
@@ -223,12 +223,14 @@ StudioRail::StudioRail(Qt::Orientation orientation, std::vector<StudioPanel> off
     }
 
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    // No bar in the narrow column: the wheel and the keyboard scroll it.
+    // No bars in a bar 64 pixels thick: the wheel and the keyboard scroll it.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (!vertical) scroll->viewport()->installEventFilter(this);
     scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget(scroll);
     list->setAutoFillBackground(false);
@@ -280,6 +282,19 @@ void StudioRail::_retranslate() {
 void StudioRail::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) _retranslate();
     QWidget::changeEvent(event);
+}
+
+bool StudioRail::eventFilter(QObject* watched, QEvent* event) {
+    // The strip has no vertical extent: an upright wheel moves it sideways.
+    if (event->type() == QEvent::Wheel) {
+        const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+        if (delta.x() == 0 && delta.y() != 0) {
+            QScrollBar* bar = scroll_->horizontalScrollBar();
+            bar->setValue(bar->value() - delta.y());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StudioRail::paintEvent(QPaintEvent*) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+class QScrollArea;
+
 #include "app/models/photo.h"
 #include "app/ui/panels/studio_panel.h"
 
@@ -71,11 +73,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _retranslate();
 
     Qt::Orientation orientation_;
+    QScrollArea* scroll_;
     std::vector<RailButton*> buttons_;
     // The vertical rail's own buttons, none on the strip (and no settings without its action).
     QAbstractButton* settings_ = nullptr;

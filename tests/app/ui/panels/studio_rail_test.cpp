@@ -3,6 +3,7 @@
 #include "app/ui/panels/studio_rail.h"
 
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "app/l10n/tr.h"
@@ -110,6 +111,18 @@ TEST_F(StudioRailTest, TheStripStandsOutTheCurrentPanelOnlyWhileItIsShown) {
     EXPECT_TRUE(current(*strip).empty());
     EXPECT_EQ(dotted(*strip), (std::vector<StudioPanel>{StudioPanel::adjust, StudioPanel::smart}))
         << "the dots stay while the panel is hidden";
+}
+
+TEST_F(StudioRailTest, AnUprightWheelMovesTheNarrowStripSideways) {
+    StudioRail* strip = makeRail(Qt::Horizontal);
+    showOnScreen({360, 64}, Brightness::light, strip);
+    RailButton* booth = strip->buttonFor(StudioPanel::booth);
+    const QPoint before = booth->mapTo(strip, QPoint());
+    QWidget* viewport = booth->parentWidget()->parentWidget();
+    QWheelEvent wheel(QPointF(100, 30), viewport->mapToGlobal(QPointF(100, 30)), QPoint(), QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    EXPECT_EQ(booth->mapTo(strip, QPoint()).x(), before.x() - 240);
 }
 
 TEST_F(StudioRailTest, EveryButtonIsReachedByTabAndNamedByItsLabel) {
