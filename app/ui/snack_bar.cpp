@@ -9,14 +9,13 @@
 
 namespace {
 
-constexpr int kShownMs = 4000;
 constexpr int kMargin = 16;
 constexpr int kMaxWidth = 560;
 
 // Follows the window's size while it is shown.
 class SnackBar : public QWidget {
 public:
-    SnackBar(QWidget* window, const QString& text) : QWidget(window) {
+    SnackBar(QWidget* window, const QString& text, std::chrono::milliseconds shown) : QWidget(window) {
         setObjectName(QStringLiteral("snack-bar"));
         setAttribute(Qt::WA_StyledBackground);
         StudioTheme::setVariant(this, "snackbar");
@@ -30,7 +29,7 @@ public:
         place();
         show();
         raise();
-        QTimer::singleShot(kShownMs, this, &QObject::deleteLater);
+        QTimer::singleShot(shown, this, &QObject::deleteLater);
     }
 
 protected:
@@ -50,10 +49,10 @@ private:
 
 }  // namespace
 
-void showSnackBar(QWidget* anchor, const QString& text) {
+void showSnackBar(QWidget* anchor, const QString& text, std::chrono::milliseconds shown) {
     QWidget* window = anchor->window();
     // Never two at once: the newer notice replaces the one still shown.
-    for (QWidget* shown : window->findChildren<QWidget*>(QStringLiteral("snack-bar"), Qt::FindDirectChildrenOnly))
-        delete shown;
-    new SnackBar(window, text);
+    for (QWidget* earlier : window->findChildren<QWidget*>(QStringLiteral("snack-bar"), Qt::FindDirectChildrenOnly))
+        delete earlier;
+    new SnackBar(window, text, shown);
 }

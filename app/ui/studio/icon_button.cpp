@@ -1,5 +1,6 @@
 #include "app/ui/studio/icon_button.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -39,6 +40,11 @@ QSize IconButton::sizeHint() const {
 
 void IconButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (keyboardFocus_ && hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(StudioTheme::colors(this).accent, 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
     QColor color = color_.value_or(StudioTheme::colors(this).text);
     if (!isEnabled()) color.setAlphaF(0.38);
     painter.setPen(color);
@@ -52,6 +58,20 @@ void IconButton::paintEvent(QPaintEvent*) {
         painter.setFont(font);
         painter.drawText(rect(), Qt::AlignCenter, glyphText_);
     }
+}
+
+void IconButton::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_ = isKeyboardFocus(event->reason());
+    QAbstractButton::focusInEvent(event);
+}
+
+void IconButton::focusOutEvent(QFocusEvent* event) {
+    keyboardFocus_ = false;
+    QAbstractButton::focusOutEvent(event);
+}
+
+bool isKeyboardFocus(Qt::FocusReason reason) {
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
 }
 
 QIcon glyphIcon(Icon icon, qreal size, const QColor& color, bool filled) {

@@ -29,6 +29,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     Icon icon_;
@@ -36,7 +38,12 @@ private:
     bool filled_ = false;
     std::optional<QColor> color_;
     QString glyphText_;
+    // Focus that came from the keyboard, which the button marks with a ring.
+    bool keyboardFocus_ = false;
 };
+
+// Whether focus given for `reason` came from the keyboard (Tab, Backtab or a shortcut).
+bool isKeyboardFocus(Qt::FocusReason reason);
 
 // The glyph as an icon for Qt's own buttons, drawn at `size` in `color`.
 QIcon glyphIcon(Icon icon, qreal size, const QColor& color, bool filled = false);

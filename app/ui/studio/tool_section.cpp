@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/l10n/tr.h"
+#include "app/ui/studio/icon_button.h"
 #include "app/ui/theme/icon_font.h"
 #include "app/ui/theme/icons.h"
 #include "app/ui/theme/studio_theme.h"
@@ -14,6 +16,7 @@ namespace {
 
 constexpr qreal kChevronSize = 22;
 constexpr int kTurnMs = 150;
+constexpr qreal kResetSize = 18;
 
 // The chevron, pointing down at 0 degrees and right at -90.
 class Chevron : public QWidget {
@@ -65,6 +68,9 @@ qreal angleOf(bool open) { return open ? 0 : -90; }
 }  // namespace
 
 ToolSection::ToolSection(const QString& title, bool startsOpen, QWidget* parent)
+    : ToolSection(title, startsOpen, {}, parent) {}
+
+ToolSection::ToolSection(const QString& title, bool startsOpen, std::function<void()> reset, QWidget* parent)
     : QWidget(parent), open_(startsOpen) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 12);
@@ -81,6 +87,15 @@ ToolSection::ToolSection(const QString& title, bool startsOpen, QWidget* parent)
     auto* label = new ThemedLabel(&TextTheme::titleSmall, header);
     label->setText(title);
     row->addWidget(label, 1);
+    if (reset) {
+        auto* button = new IconButton(Icon::restartAlt, kResetSize, header);
+        button->setObjectName("tool-section-reset");
+        button->setToolTip(l10n::tr("Reset section"));
+        button->setAccessibleName(button->toolTip());
+        button->setFocusPolicy(Qt::TabFocus);
+        connect(button, &QAbstractButton::clicked, this, std::move(reset));
+        row->addWidget(button);
+    }
     column->addWidget(header);
 
     content_ = new QWidget(this);

@@ -2,6 +2,7 @@
 
 #include <QVariantAnimation>
 #include <QWidget>
+#include <functional>
 
 class QAbstractButton;
 class QVBoxLayout;
@@ -13,6 +14,9 @@ class ToolSection : public QWidget {
     Q_OBJECT
 public:
     ToolSection(const QString& title, bool startsOpen, QWidget* parent = nullptr);
+    // With a reset action, the header carries a small button that calls it; a press on that
+    // button leaves the section as it is.
+    ToolSection(const QString& title, bool startsOpen, std::function<void()> reset, QWidget* parent = nullptr);
 
     // Adds a control under the header, stretched to the full width.
     void add(QWidget* child);
