@@ -1,0 +1,17 @@
+#include "app/ui/panels/field_sliders.h"
+
+FieldSliders::FieldSliders(std::function<Adjustments()> current, AdjustmentsEditor write)
+    : current_(std::move(current)), write_(std::move(write)) {}
+
+AdjustSlider* FieldSliders::add(const QString& key, AdjustField field, AdjustSlider::Options options,
+                                QWidget* parent) {
+    options.onChanged = [this, field](double value) { write_(field.with(current_(), value)); };
+    auto* slider = new AdjustSlider(std::move(options), parent);
+    slider->setObjectName(key);
+    sliders_.emplace_back(slider, field);
+    return slider;
+}
+
+void FieldSliders::show(const Adjustments& adjustments) const {
+    for (const auto& [slider, field] : sliders_) slider->setValue(field.of(adjustments));
+}
