@@ -45,13 +45,23 @@ std::optional<QString> degreesReadout(double value) {
 AutoFrameChip::AutoFrameChip(FrameStyle style, QWidget* parent) : QToolButton(parent), style_(style) {
     spinner_ = new Spinner(kChipIcon, 2, this);
     spinner_->hide();
+    _showIcon();
 }
 
 void AutoFrameChip::addRunning(int change) {
     running_ += change;
     spinner_->setVisible(running_ > 0);
+    _showIcon();
+}
+
+void AutoFrameChip::_showIcon() {
     // The icon keeps its room while the spinner stands over it.
     setIcon(running_ > 0 ? QIcon() : glyphIcon(Icon::accountCircle, kChipIcon, StudioTheme::colors(this).text));
+}
+
+void AutoFrameChip::changeEvent(QEvent* event) {
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) _showIcon();
 }
 
 void AutoFrameChip::resizeEvent(QResizeEvent* event) {
@@ -88,7 +98,6 @@ CropToolPanel::CropToolPanel(AppController& app, PhotoPtr photo, QWidget* parent
         chip->setObjectName(QStringLiteral("auto-frame-") + QString::fromUtf8(name(style).data(), qsizetype(name(style).size())));
         chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         chip->setIconSize({kChipIcon, kChipIcon});
-        chip->addRunning(0);
         connect(chip, &QToolButton::clicked, this, [this, chip] { _autoFrame(chip); });
         flow->addWidget(chip);
     }

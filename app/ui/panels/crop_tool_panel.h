@@ -26,8 +26,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The icon takes the colour of a new theme.
+    void changeEvent(QEvent* event) override;
 
 private:
+    void _showIcon();
+
     FrameStyle style_;
     int running_ = 0;
     Spinner* spinner_;

@@ -248,6 +248,23 @@ TEST_F(CropToolTest, VerticalThenHorizontalIsOneCropStepWithBoth) {
     EXPECT_EQ(fields.rotation, 1);
 }
 
+TEST_F(CropToolTest, TheAutoFrameIconsTakeTheColourOfANewTheme) {
+    openWithPanel();
+    auto* chip = child<AutoFrameChip>("auto-frame-yearbook");
+    for (Brightness brightness : {Brightness::dark, Brightness::light}) {
+        StudioTheme::install(screen.get(), buildTheme(brightness, false));
+        QApplication::processEvents();
+        const QImage icon = chip->icon().pixmap(chip->iconSize()).toImage();
+        // The glyph's most opaque pixel is drawn in the text colour.
+        QColor strongest(Qt::transparent);
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (icon.pixelColor(x, y).alpha() > strongest.alpha()) strongest = icon.pixelColor(x, y);
+        const QColor text = StudioTheme::colors(chip).text;
+        EXPECT_NEAR(strongest.lightnessF(), text.lightnessF(), 0.1) << int(brightness);
+    }
+}
+
 // The Crop panel with the engine on synthetic networks whose detector finds `faces`; the
 // engine starts before the studio's fixture would start it without models.
 struct EngineWithModels {
