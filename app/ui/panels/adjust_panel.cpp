@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/l10n/tr.h"
+#include "app/ui/panels/live_text.h"
 #include "app/ui/panels/panel_section.h"
 #include "app/ui/theme/studio_theme.h"
 
@@ -39,8 +39,9 @@ AdjustPanel::AdjustPanel(AdjustmentsEditor onChanged, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* reset = new QPushButton(l10n::tr("Reset"));
+    auto* reset = new QPushButton;
     reset->setObjectName("adjust-light-reset");
+    followLanguage(reset, "Reset", [reset](const QString& text) { reset->setText(text); });
     reset->setFocusPolicy(Qt::TabFocus);
     StudioTheme::setVariant(reset, "text");
     connect(reset, &QPushButton::clicked, this, [this] { onChanged_(lightReset(adjustments_)); });
@@ -70,15 +71,15 @@ AdjustPanel::AdjustPanel(AdjustmentsEditor onChanged, QWidget* parent)
            rgb({0xFF9A9A9A, 0xFFC9A0A0, 0xFFE8453C})}}},
     };
     for (const auto& [title, action, rows] : sections) {
-        auto* section = new PanelSection(l10n::tr(title), action, this);
+        PanelSection* section = translatedSection(title, action, this);
         for (const SliderRow& row : rows) {
-            AdjustSlider::Options options{.label = l10n::tr(row.label), .min = row.min, .max = row.max};
+            AdjustSlider::Options options{.min = row.min, .max = row.max};
             if (row.field.value == &AdjustmentFields::exposure) options.format = exposureReadout;
             if (!row.colors.empty()) {
                 options.colors = row.colors;
                 options.step = kColorStep;
             }
-            section->add(sliders_.add(QString::fromLatin1(row.key), row.field, std::move(options), section));
+            section->add(sliders_.add(QString::fromLatin1(row.key), row.label, row.field, std::move(options), section));
         }
         column->addWidget(section);
     }

@@ -59,10 +59,9 @@ AdjustSlider::AdjustSlider(Options options, QWidget* parent)
     labelRow->setObjectName("adjust-slider-label-row");
     auto* labels = new QHBoxLayout(labelRow);
     labels->setContentsMargins(0, 0, 0, 0);
-    auto* label = new ThemedLabel(&TextTheme::bodySmall, labelRow);
-    label->color(&StudioColors::text).pixelSize(kTextSize);
-    label->setText(options_.label);
-    labels->addWidget(label, 1);
+    label_ = new ThemedLabel(&TextTheme::bodySmall, labelRow);
+    label_->color(&StudioColors::text).pixelSize(kTextSize);
+    labels->addWidget(label_, 1);
     readout_ = new ThemedLabel(&TextTheme::bodySmall, labelRow);
     readout_->pixelSize(kTextSize);
     readout_->setObjectName("adjust-slider-readout");
@@ -84,7 +83,6 @@ AdjustSlider::AdjustSlider(Options options, QWidget* parent)
     slider_->setPageStep(slider_->singleStep() * 10);
     // Tab reaches it; dragging leaves no focus ring behind.
     slider_->setFocusPolicy(Qt::TabFocus);
-    slider_->setAccessibleName(options_.label);
     slider_->setCursor(Qt::PointingHandCursor);
     connect(slider_, &QSlider::valueChanged, this, [this](int position) { _change(_valueAt(position)); });
 
@@ -93,12 +91,10 @@ AdjustSlider::AdjustSlider(Options options, QWidget* parent)
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(kRowGap);
         // U+2212: the remove glyph is not in the bundled icon font.
-        minus_ = new OutlinedIconButton(Icon::add, kButtonIcon, kButtonSide, options_.label + QStringLiteral(" −"), this);
+        minus_ = new OutlinedIconButton(Icon::add, kButtonIcon, kButtonSide, this);
         minus_->setGlyphText(QStringLiteral("−"));
-        minus_->setToolTip(QString());
         minus_->setObjectName("slider-minus-" + options_.label);
-        plus_ = new OutlinedIconButton(Icon::add, kButtonIcon, kButtonSide, options_.label + QStringLiteral(" +"), this);
-        plus_->setToolTip(QString());
+        plus_ = new OutlinedIconButton(Icon::add, kButtonIcon, kButtonSide, this);
         plus_->setObjectName("slider-plus-" + options_.label);
         connect(minus_, &QAbstractButton::clicked, this,
                 [this] { _change(std::clamp(value_ - step_, options_.min, options_.max)); });
@@ -114,7 +110,17 @@ AdjustSlider::AdjustSlider(Options options, QWidget* parent)
     } else {
         column->addWidget(slider_);
     }
+    setLabel(options_.label);
     setValue(options_.defaultValue);
+}
+
+void AdjustSlider::setLabel(const QString& label) {
+    label_->setText(label);
+    slider_->setAccessibleName(label);
+    if (minus_) {
+        minus_->setAccessibleName(label + QStringLiteral(" −"));
+        plus_->setAccessibleName(label + QStringLiteral(" +"));
+    }
 }
 
 void AdjustSlider::setValue(double value) {

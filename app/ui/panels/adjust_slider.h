@@ -24,7 +24,7 @@ public:
     using Format = std::function<std::optional<QString>(double)>;
 
     struct Options {
-        QString label;  // translated by the caller
+        QString label{};  // translated by the caller
         double min = 0;
         double max = 1;
         // Restored by a double-click on the label row; marked on a colour track.
@@ -43,6 +43,8 @@ public:
     // the read-out shows the value itself.
     void setValue(double value);
     double value() const { return value_; }
+    // The label in a new language; the step buttons keep the keys they were made with.
+    void setLabel(const QString& label);
     QString readout() const;
     QSlider* slider() const { return slider_; }
     // Null on the plain form.
@@ -64,6 +66,7 @@ private:
     Options options_;
     double step_;
     double value_;
+    ThemedLabel* label_;
     ThemedLabel* readout_;
     QSlider* slider_;
     OutlinedIconButton* minus_ = nullptr;

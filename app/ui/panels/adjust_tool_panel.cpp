@@ -3,7 +3,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/l10n/tr.h"
+#include "app/ui/panels/live_text.h"
 #include "app/services/app_controller.h"
 #include "app/ui/panels/adjust_panel.h"
 #include "app/ui/panels/chip.h"
@@ -43,11 +43,12 @@ AdjustToolPanel::AdjustToolPanel(AppController& app, PhotoPtr photo, QWidget* pa
     column->setContentsMargins(kSideSpace, 4, kSideSpace, kSideSpace);
     column->setSpacing(0);
 
-    auto* balance = new PanelSection(l10n::tr("White balance preset"), nullptr, body);
+    PanelSection* balance = translatedSection("White balance preset", nullptr, body);
     auto* chips = new QWidget(balance);
     auto* flow = new FlowLayout(kChipGap, chips);
     for (const WhiteBalancePreset& preset : kWhiteBalancePresets) {
-        QToolButton* chip = makeChip(l10n::tr(preset.label), true, chips);
+        QToolButton* chip = makeChip(QString(), true, chips);
+        followLanguage(chip, preset.label, [chip](const QString& text) { setChipLabel(chip, text); });
         chip->setObjectName(QStringLiteral("white-balance-") + QString::fromLatin1(preset.label));
         connect(chip, &QToolButton::clicked, this, [this, &preset] {
             _edit(_current().copyWith({.temperature = preset.temperature, .tint = preset.tint}));
@@ -68,18 +69,18 @@ AdjustToolPanel::AdjustToolPanel(AppController& app, PhotoPtr photo, QWidget* pa
     hsl->setObjectName("hsl-slot");
     column->addWidget(hsl);
 
-    auto* curve = new PanelSection(l10n::tr("Tone curve"), nullptr, body);
+    PanelSection* curve = translatedSection("Tone curve", nullptr, body);
     // The curve editor's place.
     auto* curveSlot = new QWidget(curve);
     curveSlot->setObjectName("curve-slot");
     curve->add(curveSlot);
     column->addWidget(curve);
 
-    auto* effects = new PanelSection(l10n::tr("Effects"), nullptr, body);
-    effects->add(effects_.add("adjust-vignette", {&AdjustmentFields::vignette, &AdjustmentPatch::vignette},
-                              {.label = l10n::tr("Vignette"), .min = -1, .max = 1}, effects));
-    effects->add(effects_.add("adjust-grain", {&AdjustmentFields::grain, &AdjustmentPatch::grain},
-                              {.label = l10n::tr("Grain"), .min = 0, .max = 1}, effects));
+    PanelSection* effects = translatedSection("Effects", nullptr, body);
+    effects->add(effects_.add("adjust-vignette", "Vignette", {&AdjustmentFields::vignette, &AdjustmentPatch::vignette},
+                              {.min = -1, .max = 1}, effects));
+    effects->add(effects_.add("adjust-grain", "Grain", {&AdjustmentFields::grain, &AdjustmentPatch::grain},
+                              {.min = 0, .max = 1}, effects));
     column->addWidget(effects);
     column->addStretch(1);
     setWidget(body);

@@ -16,8 +16,7 @@ protected:
 };
 
 void styleChip(QToolButton* chip, const QString& label, bool choice) {
-    chip->setText(label);
-    chip->setAccessibleName(label);
+    setChipLabel(chip, label);
     chip->setCheckable(choice);
     chip->setFocusPolicy(Qt::TabFocus);
     chip->setCursor(Qt::PointingHandCursor);
@@ -34,3 +33,8 @@ QToolButton* makeChip(const QString& label, bool choice, QWidget* parent) {
 }
 
 void styleActionChip(QToolButton* chip, const QString& label) { styleChip(chip, label, false); }
+
+void setChipLabel(QToolButton* chip, const QString& label) {
+    chip->setText(label);
+    chip->setAccessibleName(label);
+}

@@ -9,3 +9,5 @@
 QToolButton* makeChip(const QString& label, bool choice, QWidget* parent);
 // Gives an action chip of a class of its own the chips' look and behaviour.
 void styleActionChip(QToolButton* chip, const QString& label);
+// The chip's text and accessible name.
+void setChipLabel(QToolButton* chip, const QString& label);

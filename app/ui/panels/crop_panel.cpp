@@ -3,7 +3,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/l10n/tr.h"
+#include "app/ui/panels/live_text.h"
 #include "app/ui/panels/chip.h"
 #include "app/ui/panels/flow_layout.h"
 #include "app/ui/panels/outlined_icon_button.h"
@@ -21,6 +21,13 @@ constexpr qreal kButtonIcon = 20;
 // `turns` quarter turns as 0 to 3; a stored count may be negative or above 3.
 std::int64_t quarterTurns(std::int64_t turns) { return (turns % 4 + 4) % 4; }
 
+// Labelled with the translation of `english`, in the language of the moment.
+OutlinedIconButton* button(Icon icon, const char* english, QWidget* parent) {
+    auto* answer = new OutlinedIconButton(icon, kButtonIcon, kButtonSide, parent);
+    followLanguage(answer, english, [answer](const QString& text) { answer->setLabel(text); });
+    return answer;
+}
+
 }  // namespace
 
 CropPanel::CropPanel(AdjustmentsEditor onChanged, QWidget* parent) : QWidget(parent), onChanged_(std::move(onChanged)) {
@@ -28,11 +35,12 @@ CropPanel::CropPanel(AdjustmentsEditor onChanged, QWidget* parent) : QWidget(par
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* ratio = new PanelSection(l10n::tr("Aspect ratio"), nullptr, this);
+    PanelSection* ratio = translatedSection("Aspect ratio", nullptr, this);
     auto* chips = new QWidget(ratio);
     auto* chipFlow = new FlowLayout(kChipGap, chips);
     for (CropRatio crop : kCropRatios) {
-        QToolButton* chip = makeChip(label(crop), true, chips);
+        QToolButton* chip = makeChip(QString(), true, chips);
+        followLanguage(chip, [chip, crop] { setChipLabel(chip, label(crop)); });
         chip->setObjectName(QStringLiteral("crop-ratio-") + QString::fromUtf8(name(crop).data(), qsizetype(name(crop).size())));
         connect(chip, &QToolButton::clicked, this, [this, crop] { _change({.crop = crop}); });
         chipFlow->addWidget(chip);
@@ -43,27 +51,28 @@ CropPanel::CropPanel(AdjustmentsEditor onChanged, QWidget* parent) : QWidget(par
     hint->pixelSize(kHintSize);
     hint->setWordWrap(true);
     hint->setContentsMargins(0, kUnderChips, 0, 0);
-    hint->setText(l10n::tr("Centered crop that follows the photo orientation (4:5 on a landscape shot becomes 5:4)."));
+    followLanguage(hint, "Centered crop that follows the photo orientation (4:5 on a landscape shot becomes 5:4).",
+                   [hint](const QString& text) { hint->setText(text); });
     ratio->add(hint);
     column->addWidget(ratio);
 
-    auto* turns = new PanelSection(l10n::tr("Rotate & flip"), nullptr, this);
+    PanelSection* turns = translatedSection("Rotate & flip", nullptr, this);
     auto* buttons = new QWidget(turns);
     auto* buttonFlow = new FlowLayout(kChipGap, buttons);
     // The rotate glyphs are not in the bundled icon font: the undo and redo arrows stand in.
-    auto* left = new OutlinedIconButton(Icon::undo, kButtonIcon, kButtonSide, l10n::tr("Rotate left"), buttons);
+    auto* left = button(Icon::undo, "Rotate left", buttons);
     left->setObjectName("crop-rotate-left");
     connect(left, &QAbstractButton::clicked, this,
             [this] { _change({.rotation = (quarterTurns(adjustments_.fields().rotation) + 3) % 4}); });
-    auto* right = new OutlinedIconButton(Icon::redo, kButtonIcon, kButtonSide, l10n::tr("Rotate right"), buttons);
+    auto* right = button(Icon::redo, "Rotate right", buttons);
     right->setObjectName("crop-rotate-right");
     connect(right, &QAbstractButton::clicked, this,
             [this] { _change({.rotation = (quarterTurns(adjustments_.fields().rotation) + 1) % 4}); });
-    flipH_ = new OutlinedIconButton(Icon::flip, kButtonIcon, kButtonSide, l10n::tr("Flip horizontal"), buttons);
+    flipH_ = button(Icon::flip, "Flip horizontal", buttons);
     flipH_->setObjectName("crop-flip-horizontal");
     connect(flipH_, &QAbstractButton::clicked, this,
             [this] { _change({.flipHorizontal = !adjustments_.fields().flipH}); });
-    flipV_ = new OutlinedIconButton(Icon::flip, kButtonIcon, kButtonSide, l10n::tr("Flip vertical"), buttons);
+    flipV_ = button(Icon::flip, "Flip vertical", buttons);
     flipV_->setObjectName("crop-flip-vertical");
     flipV_->setTurn(90);
     connect(flipV_, &QAbstractButton::clicked, this,

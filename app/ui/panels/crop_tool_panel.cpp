@@ -9,6 +9,7 @@
 #include "app/ui/panels/chip.h"
 #include "app/ui/panels/crop_panel.h"
 #include "app/ui/panels/flow_layout.h"
+#include "app/ui/panels/live_text.h"
 #include "app/ui/snack_bar.h"
 #include "app/ui/spinner.h"
 #include "app/ui/studio/icon_button.h"
@@ -29,9 +30,9 @@ constexpr int kChipIcon = 16;
 constexpr int kIconLeft = 9;
 
 // A group's title, with the room under it.
-ThemedLabel* title(const QString& text, QWidget* parent) {
+ThemedLabel* title(const char* english, QWidget* parent) {
     auto* label = new ThemedLabel(&TextTheme::titleSmall, parent);
-    label->setText(text);
+    followLanguage(label, english, [label](const QString& text) { label->setText(text); });
     label->setContentsMargins(0, 0, 0, kUnderTitle);
     return label;
 }
@@ -89,12 +90,13 @@ CropToolPanel::CropToolPanel(AppController& app, PhotoPtr photo, QWidget* parent
     column->addWidget(crop_);
 
     column->addSpacing(kGroupSpace);
-    column->addWidget(title(l10n::tr("Auto frame"), body));
+    column->addWidget(title("Auto frame", body));
     auto* chips = new QWidget(body);
     auto* flow = new FlowLayout(kChipGap, chips);
     for (FrameStyle style : kFrameStyles) {
         auto* chip = new AutoFrameChip(style, chips);
-        styleActionChip(chip, label(style));
+        styleActionChip(chip, QString());
+        followLanguage(chip, [chip, style] { setChipLabel(chip, label(style)); });
         chip->setObjectName(QStringLiteral("auto-frame-") + QString::fromUtf8(name(style).data(), qsizetype(name(style).size())));
         chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         chip->setIconSize({kChipIcon, kChipIcon});
@@ -106,29 +108,30 @@ CropToolPanel::CropToolPanel(AppController& app, PhotoPtr photo, QWidget* parent
     auto* explanation = new ThemedLabel(&TextTheme::bodySmall, body);
     explanation->pixelSize(kExplanationSize);
     explanation->setWordWrap(true);
-    explanation->setText(
-        l10n::tr("Crops around the face: head size and position for ID photos, head and shoulders for yearbooks."));
+    followLanguage(explanation,
+                   "Crops around the face: head size and position for ID photos, head and shoulders for yearbooks.",
+                   [explanation](const QString& text) { explanation->setText(text); });
     column->addWidget(explanation);
 
     column->addSpacing(kGroupSpace);
-    column->addWidget(title(l10n::tr("Straighten"), body));
-    column->addWidget(sliders_.add("crop-angle", {&AdjustmentFields::angle, &AdjustmentPatch::angle},
-                                   {.label = l10n::tr("Fine-tune angle"), .min = -45, .max = 45,
-                                    .format = degreesReadout},
-                                   body));
+    column->addWidget(title("Straighten", body));
+    column->addWidget(sliders_.add("crop-angle", "Fine-tune angle", {&AdjustmentFields::angle, &AdjustmentPatch::angle},
+                                   {.min = -45, .max = 45, .format = degreesReadout}, body));
     column->addSpacing(kGroupSpace);
-    column->addWidget(title(l10n::tr("Perspective"), body));
-    column->addWidget(sliders_.add("crop-perspective-vertical",
+    column->addWidget(title("Perspective", body));
+    column->addWidget(sliders_.add("crop-perspective-vertical", "Vertical",
                                    {&AdjustmentFields::perspectiveV, &AdjustmentPatch::perspectiveV},
-                                   {.label = l10n::tr("Vertical"), .min = -1, .max = 1}, body));
-    column->addWidget(sliders_.add("crop-perspective-horizontal",
+                                   {.min = -1, .max = 1}, body));
+    column->addWidget(sliders_.add("crop-perspective-horizontal", "Horizontal",
                                    {&AdjustmentFields::perspectiveH, &AdjustmentPatch::perspectiveH},
-                                   {.label = l10n::tr("Horizontal"), .min = -1, .max = 1}, body));
-    column->addWidget(sliders_.add("crop-lens-distortion",
+                                   {.min = -1, .max = 1}, body));
+    column->addWidget(sliders_.add("crop-lens-distortion", "Lens distortion",
                                    {&AdjustmentFields::lensDistortion, &AdjustmentPatch::lensDistortion},
-                                   {.label = l10n::tr("Lens distortion"), .min = -1, .max = 1}, body));
-    column->addWidget(new Hint(
-        l10n::tr("Vertical straightens buildings that lean inward; horizontal fixes shots taken at an angle."), body));
+                                   {.min = -1, .max = 1}, body));
+    auto* hint = new Hint(QString(), body);
+    followLanguage(hint, "Vertical straightens buildings that lean inward; horizontal fixes shots taken at an angle.",
+                   [hint](const QString& text) { hint->setText(text); });
+    column->addWidget(hint);
     column->addStretch(1);
     setWidget(body);
 

@@ -32,8 +32,10 @@ public:
     FieldSliders(const FieldSliders&) = delete;
     FieldSliders& operator=(const FieldSliders&) = delete;
 
-    // The slider is named `key`; its options' onChanged is the group's.
-    AdjustSlider* add(const QString& key, AdjustField field, AdjustSlider::Options options, QWidget* parent);
+    // The slider is named `key` and labelled with the translation of `label`, in the language
+    // of the moment; its options' label and onChanged are the group's.
+    AdjustSlider* add(const QString& key, const char* label, AdjustField field, AdjustSlider::Options options,
+                      QWidget* parent);
     // Shows each field of `adjustments`; writes nothing.
     void show(const Adjustments& adjustments) const;
 

@@ -11,15 +11,18 @@ constexpr qreal kRadius = 4;
 
 }  // namespace
 
-OutlinedIconButton::OutlinedIconButton(Icon icon, qreal iconSize, int side, const QString& text, QWidget* parent)
+OutlinedIconButton::OutlinedIconButton(Icon icon, qreal iconSize, int side, QWidget* parent)
     : QAbstractButton(parent), icon_(icon), iconSize_(iconSize), side_(side) {
-    setText(text);
-    setToolTip(text);
-    setAccessibleName(text);
     setCursor(Qt::PointingHandCursor);
     // Tab reaches it; a click leaves no focus outline behind.
     setFocusPolicy(Qt::TabFocus);
     setFixedSize(side, side);
+}
+
+void OutlinedIconButton::setLabel(const QString& label) {
+    setText(label);
+    setToolTip(label);
+    setAccessibleName(label);
 }
 
 void OutlinedIconButton::setGlyphText(QString text) {

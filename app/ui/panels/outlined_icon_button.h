@@ -6,13 +6,15 @@
 #include "app/ui/theme/icons.h"
 
 // A square button with a 1-pixel outline and one icon glyph, reached by Tab and outlined in
-// the accent while it has the focus; `selected` fills it with the soft accent. Its tooltip
-// and accessible name are its text.
+// the accent while it has the focus; `selected` fills it with the soft accent.
 class OutlinedIconButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    OutlinedIconButton(Icon icon, qreal iconSize, int side, const QString& text, QWidget* parent = nullptr);
+    OutlinedIconButton(Icon icon, qreal iconSize, int side, QWidget* parent = nullptr);
+
+    // The button's text, tooltip and accessible name.
+    void setLabel(const QString& label);
 
     // Drawn in place of the glyph (a sign the icon font does not carry).
     void setGlyphText(QString text);

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/ui/panels/live_text.h"
 #include "app/ui/theme/themed_label.h"
 
 namespace {
@@ -25,6 +26,7 @@ PanelSection::PanelSection(const QString& title, QWidget* action, QWidget* paren
     label->setObjectName("panel-section-title");
     label->setText(title);
     titleRow->addWidget(label, 1);
+    title_ = label;
     if (action) {
         action->setParent(this);
         titleRow->addWidget(action);
@@ -38,3 +40,11 @@ PanelSection::PanelSection(const QString& title, QWidget* action, QWidget* paren
 }
 
 void PanelSection::add(QWidget* child) { children_->addWidget(child); }
+
+void PanelSection::setTitle(const QString& title) { title_->setText(title); }
+
+PanelSection* translatedSection(const char* english, QWidget* action, QWidget* parent) {
+    auto* section = new PanelSection(QString(), action, parent);
+    followLanguage(section, english, [section](const QString& title) { section->setTitle(title); });
+    return section;
+}

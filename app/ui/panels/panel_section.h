@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QVBoxLayout;
 
 // A titled group of controls in an editing panel, with an optional action button at the right
@@ -15,7 +16,12 @@ public:
     explicit PanelSection(const QString& title, QWidget* action = nullptr, QWidget* parent = nullptr);
 
     void add(QWidget* child);
+    void setTitle(const QString& title);
 
 private:
+    QLabel* title_;
     QVBoxLayout* children_;
 };
+
+// A section titled by the translation of `english`, in the language of the moment.
+PanelSection* translatedSection(const char* english, QWidget* action, QWidget* parent);

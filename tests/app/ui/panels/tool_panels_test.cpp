@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "app/ui/panels/adjust_slider.h"
@@ -263,6 +264,66 @@ TEST_F(CropToolTest, TheAutoFrameIconsTakeTheColourOfANewTheme) {
         const QColor text = StudioTheme::colors(chip).text;
         EXPECT_NEAR(strongest.lightnessF(), text.lightnessF(), 0.1) << int(brightness);
     }
+}
+
+// Each shown text of a panel, read again after a live switch of the language.
+struct ShownText {
+    const char* key;
+    std::function<QString(QWidget*)> read;
+    const char* english;
+};
+
+template <typename Panel>
+void expectTextsFollowTheLanguage(ToolPanelTest<Panel>& test, QWidget* screen, const std::vector<ShownText>& texts) {
+    (void)test;
+    const auto check = [&](bool vietnamese) {
+        l10n::setVietnamese(vietnamese);
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(screen, &change);
+        for (const ShownText& text : texts) {
+            QWidget* widget = screen->findChild<QWidget*>(text.key);
+            ASSERT_NE(widget, nullptr) << text.key;
+            EXPECT_EQ(text.read(widget), l10n::tr(text.english)) << text.key << " in Vietnamese: " << vietnamese;
+            if (vietnamese) {
+                EXPECT_NE(text.read(widget), text.english) << text.key;
+            }
+        }
+    };
+    check(true);
+    check(false);
+}
+
+QString sliderLabel(QWidget* slider) { return static_cast<AdjustSlider*>(slider)->slider()->accessibleName(); }
+QString buttonText(QWidget* button) { return static_cast<QAbstractButton*>(button)->text(); }
+QString sectionTitle(QWidget* section) { return section->findChild<QLabel*>("panel-section-title")->text(); }
+
+TEST_F(AdjustToolTest, TheTextsFollowALiveLanguageSwitch) {
+    openWithPanel();
+    expectTextsFollowTheLanguage(*this, screen.get(),
+                                 {{"adjust-exposure", sliderLabel, "Exposure"},
+                                  {"adjust-tint", sliderLabel, "Tint"},
+                                  {"adjust-grain", sliderLabel, "Grain"},
+                                  {"white-balance-Tungsten", buttonText, "Tungsten"},
+                                  {"adjust-light-reset", buttonText, "Reset"}});
+    const auto* exposure = child<AdjustSlider>("adjust-exposure");
+    l10n::setVietnamese(true);
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(screen.get(), &change);
+    EXPECT_EQ(exposure->findChild<QLabel*>()->text(), l10n::tr("Exposure")) << "the label row too";
+    EXPECT_EQ(sectionTitle(child<AdjustSlider>("adjust-vignette")->parentWidget()), l10n::tr("Effects"));
+    l10n::setVietnamese(false);
+}
+
+TEST_F(CropToolTest, TheTextsFollowALiveLanguageSwitch) {
+    openWithPanel();
+    expectTextsFollowTheLanguage(
+        *this, screen.get(),
+        {{"crop-rotate-left", [](QWidget* button) { return button->toolTip(); }, "Rotate left"},
+         {"crop-flip-vertical", [](QWidget* button) { return button->accessibleName(); }, "Flip vertical"},
+         {"crop-ratio-original", buttonText, "Original"},
+         {"auto-frame-id4x6", buttonText, "ID photo 4×6"},
+         {"crop-angle", sliderLabel, "Fine-tune angle"},
+         {"crop-lens-distortion", sliderLabel, "Lens distortion"}});
 }
 
 // The Crop panel with the engine on synthetic networks whose detector finds `faces`; the
