@@ -4,6 +4,7 @@
 #include "app/ui/panels/adjust_tool_panel.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QAccessible>
 #include <QLabel>
 #include <QTest>
@@ -175,9 +176,7 @@ TEST_F(AdjustToolTest, LeavesMarkedPlacesForTheHslAndCurveEditors) {
 
 // Every button, chip and slider of both panels is reached by Tab, carries its label as its
 // name and looks different while it has the focus.
-template <typename Panel>
-void expectReachableAndNamed(ToolPanelTest<Panel>& test, QWidget* panel, QWidget* screen) {
-    (void)test;
+void expectReachableAndNamed(QWidget* panel, QWidget* screen) {
     QApplication::setActiveWindow(screen);
     ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
     int controls = 0;
@@ -200,13 +199,13 @@ void expectReachableAndNamed(ToolPanelTest<Panel>& test, QWidget* panel, QWidget
 
 TEST_F(AdjustToolTest, EveryControlIsReachedByTabNamedAndShowsItsFocus) {
     openWithPanel();
-    expectReachableAndNamed(*this, panel, screen.get());
+    expectReachableAndNamed(panel, screen.get());
     EXPECT_EQ(track("adjust-exposure")->accessibleName(), "Exposure");
 }
 
 TEST_F(CropToolTest, EveryControlIsReachedByTabNamedAndShowsItsFocus) {
     openWithPanel();
-    expectReachableAndNamed(*this, panel, screen.get());
+    expectReachableAndNamed(panel, screen.get());
     EXPECT_EQ(child<QAbstractButton>("crop-rotate-left")->accessibleName(), "Rotate left");
 }
 
@@ -273,9 +272,7 @@ struct ShownText {
     const char* english;
 };
 
-template <typename Panel>
-void expectTextsFollowTheLanguage(ToolPanelTest<Panel>& test, QWidget* screen, const std::vector<ShownText>& texts) {
-    (void)test;
+void expectTextsFollowTheLanguage(QWidget* screen, const std::vector<ShownText>& texts) {
     const auto check = [&](bool vietnamese) {
         l10n::setVietnamese(vietnamese);
         QEvent change(QEvent::LanguageChange);
@@ -299,7 +296,7 @@ QString sectionTitle(QWidget* section) { return section->findChild<QLabel*>("pan
 
 TEST_F(AdjustToolTest, TheTextsFollowALiveLanguageSwitch) {
     openWithPanel();
-    expectTextsFollowTheLanguage(*this, screen.get(),
+    expectTextsFollowTheLanguage(screen.get(),
                                  {{"adjust-exposure", sliderLabel, "Exposure"},
                                   {"adjust-tint", sliderLabel, "Tint"},
                                   {"adjust-grain", sliderLabel, "Grain"},
@@ -317,7 +314,7 @@ TEST_F(AdjustToolTest, TheTextsFollowALiveLanguageSwitch) {
 TEST_F(CropToolTest, TheTextsFollowALiveLanguageSwitch) {
     openWithPanel();
     expectTextsFollowTheLanguage(
-        *this, screen.get(),
+        screen.get(),
         {{"crop-rotate-left", [](QWidget* button) { return button->toolTip(); }, "Rotate left"},
          {"crop-flip-vertical", [](QWidget* button) { return button->accessibleName(); }, "Flip vertical"},
          {"crop-ratio-original", buttonText, "Original"},
@@ -382,6 +379,26 @@ TEST_F(AutoFrameWithoutFaceTest, NoFaceLeavesThePhotoAndSaysSo) {
     EXPECT_FALSE(chip->running());
     EXPECT_TRUE(photo->adjustments().isIdentity());
     EXPECT_EQ(history(*photo).size(), steps);
+}
+
+TEST_F(AutoFrameTest, FramingsStartedTogetherEachRecordTheirStepAndTheLastToFinishWins) {
+    const PhotoPtr photo = openPortrait();
+    auto* id = child<AutoFrameChip>("auto-frame-id3x4");
+    auto* square = child<AutoFrameChip>("auto-frame-yearbookSquare");
+    id->click();
+    square->click();
+    square->click();
+    EXPECT_TRUE(id->running());
+    EXPECT_TRUE(square->running());
+    ASSERT_TRUE(eventually([&] { return !id->running() && !square->running(); }));
+    std::vector<QString> labels;
+    for (const HistoryEntry& step : history(*photo)) labels.push_back(step.label());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Auto frame: ID photo 3×4"), labels.end());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Auto frame: Yearbook square"), labels.end());
+    const CropRatio last = history(*photo).back().label() == "Auto frame: ID photo 3×4" ? CropRatio::r3x4 : CropRatio::r1x1;
+    EXPECT_EQ(photo->adjustments().fields().crop, last) << "the photo holds the framing that finished last";
+    EXPECT_TRUE(photo->adjustments().hasFrame());
+    EXPECT_EQ(snackBar(), nullptr);
 }
 
 // An edited photo: a warm, brighter, vignetted look with a flip.
