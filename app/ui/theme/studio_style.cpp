@@ -34,6 +34,8 @@ StudioStyle::StudioStyle(const Theme& theme)
 int StudioStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                            QStyleHintReturn* returnData) const {
     if (hint == SH_ToolTip_WakeUpDelay) return metrics_.tooltipDelayMs;
+    // A click on the track puts the thumb there, instead of paging towards it.
+    if (hint == SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
@@ -66,7 +68,8 @@ void StudioStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
 }
 
 // A straight track through the groove's middle, `accent` up to the thumb's centre and `line`
-// beyond it, and the thumb a filled circle; no ticks, no focus or press overlay.
+// beyond it, and the thumb a filled circle; no ticks and no press overlay. A slider with the
+// focus rings its thumb in the accent.
 void StudioStyle::drawSlider(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const {
     const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
     if (!slider) return;
@@ -93,6 +96,11 @@ void StudioStyle::drawSlider(const QStyleOptionComplex* option, QPainter* painte
     painter->setBrush(colors_.accent);
     const qreal r = metrics_.sliderThumbRadius;
     painter->drawEllipse(thumb, r, r);
+    if (slider->state & State_HasFocus) {
+        painter->setPen(QPen(colors_.accent, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(thumb, r + 3, r + 3);
+    }
     painter->restore();
 }
 

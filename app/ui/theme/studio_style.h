@@ -5,7 +5,7 @@
 #include "app/ui/theme/theme.h"
 
 // What the theme's style sheet cannot say, over Fusion: the 400 ms tool-tip delay, the icon
-// size, the slider (1.5-pixel track, round thumb, no press overlay), the switch (a QCheckBox
+// size, the slider (1.5-pixel track, round thumb, no press overlay, a click on the track jumps), the switch (a QCheckBox
 // of variant "switch"), and the label fonts of buttons and chips (a style sheet has no
 // letter spacing). A widget whose own code set its font keeps it.
 class StudioStyle : public QProxyStyle {

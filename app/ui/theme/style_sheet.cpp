@@ -24,12 +24,14 @@ QPushButton[variant="tonal"] { min-height: %buttonHeight%px; padding: 0 %buttonP
 QPushButton[variant="text"] { min-height: %textButtonHeight%px; padding: 0 12px; border: none;
   border-radius: %textButtonRadius%px;
   background: transparent; color: %text%; }
+QPushButton[variant="text"]:focus { border: 1px solid %accent%; }
 QPushButton[variant="floating"] { min-height: %buttonHeight%px; padding: 0 16px; border: none;
   border-radius: %surfaceRadius%px; background: %accent%; color: %onAccent%; }
 
 QToolButton[variant="chip"] { padding: 0 %chipPadding%px; border: 1px solid %line%;
   border-radius: %chipRadius%px; background: %panel%; color: %text%; }
 QToolButton[variant="chip"]:checked { background: %accentSoft%; }
+QToolButton[variant="chip"]:focus { border-color: %accent%; }
 
 QToolButton[variant="segment"] { padding: 0 12px; border: 1px solid %line%; border-radius: 0;
   background: %panel%; color: %text%; }
