@@ -24,7 +24,7 @@ QPushButton[variant="tonal"] { min-height: %buttonHeight%px; padding: 0 %buttonP
 QPushButton[variant="text"] { min-height: %textButtonHeight%px; padding: 0 12px; border: none;
   border-radius: %textButtonRadius%px;
   background: transparent; color: %text%; }
-QPushButton[variant="text"]:focus { border: 1px solid %accent%; }
+QPushButton[variant="text"]:focus { background: %accentSoft%; }
 QPushButton[variant="floating"] { min-height: %buttonHeight%px; padding: 0 16px; border: none;
   border-radius: %surfaceRadius%px; background: %accent%; color: %onAccent%; }
 
