@@ -123,6 +123,10 @@ void AdjustSlider::setLabel(const QString& label) {
     }
 }
 
+void AdjustSlider::setColors(std::vector<QColor> colors) {
+    if (auto* track = qobject_cast<ColorTrackSlider*>(slider_)) track->setColors(std::move(colors));
+}
+
 void AdjustSlider::setValue(double value) {
     value_ = value;
     readout_->setText(readout());
@@ -179,6 +183,11 @@ void AdjustSlider::_change(double value) {
 
 ColorTrackSlider::ColorTrackSlider(std::vector<QColor> colors, std::optional<int> defaultPosition, QWidget* parent)
     : QSlider(Qt::Horizontal, parent), colors_(std::move(colors)), defaultPosition_(defaultPosition) {}
+
+void ColorTrackSlider::setColors(std::vector<QColor> colors) {
+    colors_ = std::move(colors);
+    update();
+}
 
 qreal ColorTrackSlider::_centreAt(int position) const {
     QStyleOptionSlider option;

@@ -45,6 +45,9 @@ public:
     double value() const { return value_; }
     // The label in a new language; the step buttons keep the keys they were made with.
     void setLabel(const QString& label);
+    // A new ramp for the colour-track form, whose slider stands for something that changes
+    // colour (a band of hues); the plain form has no colours to change.
+    void setColors(std::vector<QColor> colors);
     QString readout() const;
     QSlider* slider() const { return slider_; }
     // Null on the plain form.
@@ -83,6 +86,7 @@ public:
     ColorTrackSlider(std::vector<QColor> colors, std::optional<int> defaultPosition, QWidget* parent = nullptr);
 
     const std::vector<QColor>& colors() const { return colors_; }
+    void setColors(std::vector<QColor> colors);
     const std::optional<int>& defaultPosition() const { return defaultPosition_; }
 
 protected:

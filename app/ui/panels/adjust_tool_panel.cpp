@@ -7,7 +7,9 @@
 #include "app/services/app_controller.h"
 #include "app/ui/panels/adjust_panel.h"
 #include "app/ui/panels/chip.h"
+#include "app/ui/panels/curve_editor.h"
 #include "app/ui/panels/flow_layout.h"
+#include "app/ui/panels/hsl_panel.h"
 #include "app/ui/panels/panel_section.h"
 
 namespace {
@@ -64,16 +66,12 @@ AdjustToolPanel::AdjustToolPanel(AppController& app, PhotoPtr photo, QWidget* pa
     column->addWidget(adjust_);
     column->addSpacing(kBeforeHsl);
 
-    // The HSL editor's place.
-    auto* hsl = new QWidget(body);
-    hsl->setObjectName("hsl-slot");
-    column->addWidget(hsl);
+    hsl_ = new HslPanel(Adjustments(), [this](Adjustments changed) { _edit(std::move(changed)); }, body);
+    column->addWidget(hsl_);
 
     PanelSection* curve = translatedSection("Tone curve", nullptr, body);
-    // The curve editor's place.
-    auto* curveSlot = new QWidget(curve);
-    curveSlot->setObjectName("curve-slot");
-    curve->add(curveSlot);
+    curve_ = new CurveEditor(Adjustments(), [this](Adjustments changed) { _edit(std::move(changed)); }, curve);
+    curve->add(curve_);
     column->addWidget(curve);
 
     PanelSection* effects = translatedSection("Effects", nullptr, body);
@@ -101,6 +99,8 @@ void AdjustToolPanel::refresh() {
     for (const auto& [chip, preset] : presets_)
         chip->setChecked(fields.temperature == preset->temperature && fields.tint == preset->tint);
     adjust_->setAdjustments(adjustments);
+    hsl_->setAdjustments(adjustments);
+    curve_->setAdjustments(adjustments);
     effects_.show(adjustments);
 }
 

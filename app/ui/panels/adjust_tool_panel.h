@@ -11,6 +11,8 @@
 
 class AdjustPanel;
 class AppController;
+class CurveEditor;
+class HslPanel;
 class QToolButton;
 
 // A white balance preset: the temperature and tint it sets.
@@ -44,6 +46,8 @@ private:
     PhotoPtr photo_;
     AdjustmentsEditor edit_;
     AdjustPanel* adjust_;
+    HslPanel* hsl_;
+    CurveEditor* curve_;
     std::vector<std::pair<QToolButton*, const WhiteBalancePreset*>> presets_;
     FieldSliders effects_;
 };

@@ -42,6 +42,7 @@ QToolButton[segment="middle"], QToolButton[segment="last"] { border-left: none; 
 QToolButton[segment="last"] { border-top-right-radius: %surfaceRadius%px;
   border-bottom-right-radius: %surfaceRadius%px; }
 QToolButton[segment="only"] { border-radius: %surfaceRadius%px; }
+QToolButton[variant="segment"]:focus { border-color: %accent%; }
 
 QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox { background: %panel%; color: %text%;
   border: 1px solid %line%; border-radius: %buttonRadius%px; padding: 0 10px;

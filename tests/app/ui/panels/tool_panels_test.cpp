@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <algorithm>
 #include <QAccessible>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -14,6 +15,8 @@
 
 #include "app/ui/panels/adjust_slider.h"
 #include "app/ui/panels/crop_tool_panel.h"
+#include "app/ui/panels/curve_editor.h"
+#include "app/ui/panels/hsl_panel.h"
 #include "app/ui/panels/outlined_icon_button.h"
 #include "panel_controls.h"
 #include "qt_task.h"
@@ -61,6 +64,8 @@ protected:
     std::unique_ptr<QWidget> screen;
     Panel* panel = nullptr;
 };
+
+QString sectionTitle(QWidget* section) { return section->findChild<QLabel*>("panel-section-title")->text(); }
 
 using AdjustToolTest = ToolPanelTest<AdjustToolPanel>;
 using CropToolTest = ToolPanelTest<CropToolPanel>;
@@ -161,17 +166,59 @@ TEST_F(AdjustToolTest, ANewSelectionKeepsThePanelAndSendsEditsToTheNewPhoto) {
     EXPECT_EQ(library().historyOf(*second).back().label(), "Adjust");
 }
 
-TEST_F(AdjustToolTest, LeavesMarkedPlacesForTheHslAndCurveEditors) {
+TEST_F(AdjustToolTest, TheHslEditorFollowsTheSlidersAndTheCurveSitsInItsSection) {
     openWithPanel();
-    QWidget* hsl = child<QWidget>("hsl-slot");
-    QWidget* curve = child<QWidget>("curve-slot");
-    ASSERT_NE(hsl, nullptr);
-    ASSERT_NE(curve, nullptr);
-    EXPECT_LT(hsl->mapTo(panel->widget(), QPoint()).y(), curve->mapTo(panel->widget(), QPoint()).y());
-    EXPECT_LT(child<QWidget>("adjust-saturation")->mapTo(panel->widget(), QPoint()).y(),
-              hsl->mapTo(panel->widget(), QPoint()).y());
+    QWidget* saturation = child<QWidget>("adjust-saturation");
+    const int hslTop = child<HslPanel>(QString())->mapTo(panel->widget(), QPoint()).y();
+    EXPECT_GE(hslTop, saturation->mapTo(panel->widget(), QPoint()).y() + saturation->height() + 16);
+    auto* curve = child<CurveEditor>(QString());
+    EXPECT_LT(hslTop, curve->mapTo(panel->widget(), QPoint()).y());
+    EXPECT_EQ(sectionTitle(curve->parentWidget()), "Tone curve");
     EXPECT_LT(curve->mapTo(panel->widget(), QPoint()).y(),
               child<QWidget>("adjust-vignette")->mapTo(panel->widget(), QPoint()).y());
+}
+
+TEST_F(AdjustToolTest, ANewSelectionKeepsTheBandAndChannelAndTheirEditsGoToTheNewPhoto) {
+    const PhotoPtr first = openWithPanel();
+    const PhotoPtr second = library().photos().back();
+    const std::vector<double> green = {0, 0.3, 0.55, 0.8, 1};
+    library().setAdjustments(*second, Adjustments({.hsl = {{HslBand::blue, HslAdjust(-8, 0, 0)}}, .curveG = green}),
+                             "Test");
+    child<BandSwatch>("hsl-swatch-blue")->click();
+    child<QAbstractButton>("curve-channel-G")->click();
+    auto* hsl = child<HslPanel>(QString());
+    auto* curve = child<CurveEditor>(QString());
+    panel->setPhoto(second);
+    EXPECT_EQ(child<HslPanel>(QString()), hsl) << "not rebuilt";
+    EXPECT_EQ(child<CurveEditor>(QString()), curve) << "not rebuilt";
+    EXPECT_EQ(hsl->band(), HslBand::blue);
+    EXPECT_EQ(curve->channel(), CurveChannel::g);
+    EXPECT_EQ(child<AdjustSlider>("hsl-hue")->readout(), "-8°");
+    EXPECT_EQ(curve->area()->points(), green);
+
+    const std::size_t steps = history(*second).size();
+    child<AdjustSlider>("hsl-hue")->plusButton()->click();
+    curve->area()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(curve->area(), Qt::Key_Up);
+    EXPECT_EQ(second->adjustments().hslFor(HslBand::blue), HslAdjust(-7, 0, 0));
+    EXPECT_NEAR(second->adjustments().fields().curveG[2], 0.56, 1e-9);
+    EXPECT_EQ(history(*second).size(), steps + 1) << "both merge into the panel's one step";
+    EXPECT_EQ(history(*second).back().label(), "Adjust");
+    EXPECT_TRUE(first->adjustments().isIdentity());
+}
+
+TEST_F(AdjustToolTest, TheHslEditorAndTheCurveShowTheLibrarysChangesInPlace) {
+    const PhotoPtr photo = openWithPanel();
+    const std::vector<double> rgb = {0.05, 0.25, 0.5, 0.8, 1};
+    library().setAdjustments(*photo, Adjustments({.hsl = {{HslBand::orange, HslAdjust(12, 0, 0)}}, .curveRgb = rgb}),
+                             "Test");
+    EXPECT_EQ(child<AdjustSlider>("hsl-hue")->readout(), "12°");
+    EXPECT_EQ(child<CurveEditor>(QString())->area()->points(), rgb);
+    EXPECT_TRUE(child<BandSwatch>("hsl-swatch-orange")->isShifted());
+    library().setAdjustments(*photo, Adjustments(), "Test");
+    EXPECT_EQ(child<AdjustSlider>("hsl-hue")->readout(), "0°");
+    EXPECT_EQ(child<CurveEditor>(QString())->area()->points(), curvePoints({}));
+    EXPECT_FALSE(child<BandSwatch>("hsl-swatch-orange")->isShifted());
 }
 
 // Every button, chip and slider of both panels is reached by Tab, carries its label as its
@@ -184,7 +231,10 @@ void expectReachableAndNamed(QWidget* panel, QWidget* screen) {
         if (!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QSlider*>(control)) continue;
         ++controls;
         const std::string name = control->objectName().toStdString();
-        EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << name;
+        // Tab reaches an exclusive group through its checked button, and the arrows the others.
+        const auto* button = qobject_cast<QAbstractButton*>(control);
+        const bool reachedByArrows = button && button->group() && button->group()->exclusive() && !button->isChecked();
+        EXPECT_TRUE((control->focusPolicy() & Qt::TabFocus) || reachedByArrows) << name;
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
         ASSERT_NE(accessible, nullptr) << name;
         EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << name;
@@ -292,7 +342,6 @@ void expectTextsFollowTheLanguage(QWidget* screen, const std::vector<ShownText>&
 
 QString sliderLabel(QWidget* slider) { return static_cast<AdjustSlider*>(slider)->slider()->accessibleName(); }
 QString buttonText(QWidget* button) { return static_cast<QAbstractButton*>(button)->text(); }
-QString sectionTitle(QWidget* section) { return section->findChild<QLabel*>("panel-section-title")->text(); }
 
 TEST_F(AdjustToolTest, TheTextsFollowALiveLanguageSwitch) {
     openWithPanel();
@@ -404,7 +453,8 @@ TEST_F(AutoFrameTest, FramingsStartedTogetherEachRecordTheirStepAndTheLastToFini
 // An edited photo: a warm, brighter, vignetted look with a flip.
 Adjustments editedLook() {
     return Adjustments({.exposure = 0.35, .contrast = 0.2, .shadows = 0.25, .temperature = 0.35, .tint = 0.05,
-                        .vibrance = 0.3, .flipH = true, .grain = 0.1, .vignette = -0.25});
+                        .vibrance = 0.3, .hsl = {{HslBand::orange, HslAdjust(-6, 0.18, 0.12)}}, .flipH = true,
+                        .grain = 0.1, .vignette = -0.25, .curveRgb = {0.04, 0.22, 0.52, 0.82, 0.97}});
 }
 
 TEST_F(AdjustToolTest, TheAdjustPanelOnAnEditedPhotoInEachThemeAndLanguage) {
@@ -425,7 +475,7 @@ TEST_F(AdjustToolTest, TheAdjustPanelOnAnEditedPhotoInEachThemeAndLanguage) {
     };
     for (const auto& c : cases) {
         l10n::setVietnamese(c.vietnamese);
-        showPanel(photo, c.brightness, 1100);
+        showPanel(photo, c.brightness, 1500);
         EXPECT_TRUE(testsupport::matchesScreenshot(*screen, QStringLiteral("app/ui/panels/screenshots/") + c.reference));
     }
     l10n::setVietnamese(false);
