@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <memory>
 #include <chrono>
 #include <numeric>
 #include <gtest/gtest.h>
@@ -18,6 +19,23 @@
 #include "studio_fixture.h"
 
 namespace {
+
+// While alive, every thread of Qt's pool waits: work handed to it stays unfinished.
+class HeldPool {
+public:
+    HeldPool() {
+        for (int thread = 0; thread < threads_; ++thread) pool_.start([hold = hold_] { hold->acquire(); });
+    }
+    ~HeldPool() { hold_->release(threads_); }
+    HeldPool(const HeldPool&) = delete;
+    HeldPool& operator=(const HeldPool&) = delete;
+
+private:
+    QThreadPool& pool_ = *QThreadPool::globalInstance();
+    const int threads_ = pool_.maxThreadCount();
+    // Shared with the waiting threads, which may still be leaving it when this is gone.
+    std::shared_ptr<QSemaphore> hold_ = std::make_shared<QSemaphore>();
+};
 
 using namespace std::chrono_literals;
 
@@ -203,15 +221,12 @@ TEST_F(StudioCanvasTest, APreviewThatComesWhileOneIsCountedIsSkipped) {
     page->setShowHistogram(true);
     const auto& feed = viewer()->onRendered();
     {
-        // The pool's threads held, so that the first count is still running when the second
-        // preview comes, however fast the machine.
-        QSemaphore hold;
-        QThreadPool& pool = *QThreadPool::globalInstance();
-        for (int thread = 0; thread < pool.maxThreadCount(); ++thread) pool.start([&hold] { hold.acquire(); });
+        // The first count is still running when the second preview comes, however fast the
+        // machine.
+        const HeldPool held;
         feed(png(Qt::white));
         EXPECT_TRUE(page->histogramBusy());
         feed(png(Qt::black));
-        hold.release(pool.maxThreadCount());
     }
     settle();
     ASSERT_TRUE(page->histogram());
@@ -251,9 +266,12 @@ TEST_F(StudioCanvasTest, ACountEndingAfterTheWindowClosedChangesNothing) {
     select("grey.jpg");
     ASSERT_TRUE(showsGrey(kGrey));
     page->setShowHistogram(true);
-    viewer()->onRendered()(png(Qt::white));
-    ASSERT_TRUE(page->histogramBusy());
-    page.reset();
+    {
+        const HeldPool held;
+        viewer()->onRendered()(png(Qt::white));
+        ASSERT_TRUE(page->histogramBusy());
+        page.reset();
+    }
     QThreadPool::globalInstance()->waitForDone();
     // The count's end reaches the UI loop and finds no window.
     testsupport::drainUiQueue();
