@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QSemaphore>
 #include <QThreadPool>
-#include <memory>
 #include <chrono>
+#include <memory>
 #include <numeric>
 #include <gtest/gtest.h>
 
