@@ -142,17 +142,20 @@ void HomePage::_buildLayout() {
     work->addWidget(railStrip_);
 
     panelLine_ = new VerticalLine(this);
+    panelColumn_ = new QWidget(this);
+    panelColumn_->setObjectName("panel-column");
+    panelColumn_->setFixedWidth(kPanelWidth);
+    // On the page's background whatever the window under it paints.
+    panelColumn_->setAutoFillBackground(true);
+    auto* panelColumn = new QVBoxLayout(panelColumn_);
+    panelColumn->setContentsMargins(0, 0, 0, 0);
     panelArea_ = new PanelArea(
         app_, [this](StudioPanel panel, PhotoPtr photo, QWidget* parent) { return _panelBody(panel, photo, parent); },
-        [this] { _withPhoto([this](const PhotoPtr& photo) { _resetPanel(photo); }); }, this);
-    panelArea_->setFixedWidth(kPanelWidth);
-    // On the page's background whatever the window under it paints.
-    panelArea_->setAutoFillBackground(true);
+        [this] { _withPhoto([this](const PhotoPtr& photo) { _resetPanel(photo); }); }, panelColumn_);
+    panelColumn->addWidget(panelArea_);
     railLine_ = new VerticalLine(this);
     rail_ = new StudioRail(Qt::Vertical, kOfferedPanels, dialogs([this](StudioPanel panel) { _select(panel); }), this);
-    for (QWidget* widget : {panelLine_, static_cast<QWidget*>(panelArea_), railLine_, static_cast<QWidget*>(rail_)})
-        row->addWidget(widget);
-    panelRow_ = row;
+    for (QWidget* widget : {panelLine_, panelColumn_, railLine_, static_cast<QWidget*>(rail_)}) row->addWidget(widget);
 }
 
 PanelBody HomePage::_panelBody(StudioPanel panel, PhotoPtr photo, QWidget* parent) {
@@ -177,7 +180,8 @@ void HomePage::_applyLayout() {
     topBar_->setVisible(!narrow_);
     compactTopBar_->setVisible(narrow_);
     updateBanner_->setVisible(!narrow_);
-    for (QWidget* widget : {panelLine_, railLine_, static_cast<QWidget*>(rail_)}) widget->setVisible(!narrow_);
+    for (QWidget* widget : {panelLine_, panelColumn_, railLine_, static_cast<QWidget*>(rail_)})
+        widget->setVisible(!narrow_);
     _placePanelArea();
     const bool retouch = mode_ == StudioMode::retouch;
     workArea_->setCurrentIndex(retouch ? 1 : 0);
@@ -188,24 +192,13 @@ void HomePage::_applyLayout() {
 }
 
 // The same panel area, so its body keeps what the operator set: beside the canvas in the wide
-// layout, in the sheet under it in the narrow one.
+// layout, in the sheet under it in the narrow one. Both hosts are the page's own from the
+// start, so the area never outlives the theme installed on the page.
 void HomePage::_placePanelArea() {
-    const bool inSheet = panelArea_->parentWidget() == panelSheet_;
-    if (inSheet == narrow_) return;
-    if (narrow_) {
-        panelRow_->removeWidget(panelArea_);
-        panelArea_->setMinimumWidth(0);
-        panelArea_->setMaximumWidth(QWIDGETSIZE_MAX);
-        // On the sheet's surface.
-        panelArea_->setAutoFillBackground(false);
-        panelSheet_->hold(panelArea_);
-    } else {
-        panelSheet_->layout()->removeWidget(panelArea_);
-        panelArea_->setFixedWidth(kPanelWidth);
-        panelArea_->setAutoFillBackground(true);
-        // After the line beside the work area.
-        panelRow_->insertWidget(panelRow_->indexOf(panelLine_) + 1, panelArea_);
-    }
+    QWidget* host = narrow_ ? static_cast<QWidget*>(panelSheet_) : panelColumn_;
+    if (panelArea_->parentWidget() == host) return;
+    panelArea_->parentWidget()->layout()->removeWidget(panelArea_);
+    host->layout()->addWidget(panelArea_);
     panelArea_->show();
 }
 

@@ -171,9 +171,9 @@ private:
     StudioStatusBar* statusBar_ = nullptr;
     PanelSheet* panelSheet_ = nullptr;
     StudioRail* railStrip_ = nullptr;
-    QHBoxLayout* panelRow_ = nullptr;
     QWidget* panelLine_ = nullptr;
-    // In the wide row, or in the sheet when narrow.
+    // Holds the panel area in the wide row; the sheet holds it when narrow.
+    QWidget* panelColumn_ = nullptr;
     PanelArea* panelArea_ = nullptr;
     QWidget* railLine_ = nullptr;
     StudioRail* rail_ = nullptr;

@@ -15,12 +15,12 @@
 
 namespace {
 
-// Takes a replaced part out of the area at once; it is deleted once the event that replaced
+// Takes a replaced part out of the column at once; it is deleted once the event that replaced
 // it (a tap on its own reset button, say) has been handled.
 void retire(QWidget* widget) {
     if (!widget) return;
     widget->hide();
-    widget->setParent(nullptr);
+    widget->parentWidget()->layout()->removeWidget(widget);
     widget->deleteLater();
 }
 
@@ -151,8 +151,6 @@ PanelSheet::PanelSheet(QWidget* parent) : QWidget(parent) {
 int PanelSheet::heightFor(int contentHeight) {
     return std::clamp(int(std::lround(contentHeight * kHeightShare)), kMinHeight, kMaxHeight);
 }
-
-void PanelSheet::hold(PanelArea* area) { layout()->addWidget(area); }
 
 void PanelSheet::paintEvent(QPaintEvent*) {
     QPainter painter(this);

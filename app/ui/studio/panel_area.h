@@ -90,8 +90,6 @@ public:
 
     // The sheet's height in a window whose content is `contentHeight` tall.
     static int heightFor(int contentHeight);
-    // Shows `area` under its line.
-    void hold(PanelArea* area);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
