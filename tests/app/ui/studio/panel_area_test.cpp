@@ -248,6 +248,22 @@ TEST_F(PanelAreaTest, WhatEachPanelShowsWithAndWithoutAPhoto) {
     EXPECT_TRUE(page->findChild<CropToolPanel*>());
 }
 
+TEST_F(PanelAreaTest, TheHeaderAndTheHintFollowALanguageSwitch) {
+    openFolder();
+    showPage();
+    tapRail(StudioPanel::adjust);
+    for (bool vietnamese : {true, false}) {
+        SCOPED_TRACE(vietnamese ? "Vietnamese" : "English");
+        l10n::setVietnamese(vietnamese);
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(page.get(), &change);
+        settle();
+        EXPECT_EQ(title(), vietnamese ? "Điều chỉnh" : "Adjust");
+        EXPECT_EQ(find<QLabel>("panel-hint")->text(),
+                  vietnamese ? "Chọn một ảnh để dùng công cụ này." : "Select a photo to use this tool.");
+    }
+}
+
 TEST_F(PanelAreaTest, ResetThisToolRestoresOnlyThePanelsFieldsInOneStep) {
     const Adjustments edited = Adjustments({.exposure = 0.5,
                                             .contrast = 0.2,
