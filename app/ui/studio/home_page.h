@@ -11,7 +11,6 @@
 #include "app/mobile/histogram.h"
 #include "app/models/photo.h"
 #include "app/ui/panels/studio_panel.h"
-#include "app/ui/studio/panel_area.h"
 #include "app/ui/studio/studio_keys.h"
 #include "app/ui/studio/studio_state.h"
 
@@ -22,6 +21,7 @@ class QStackedWidget;
 class StudioCanvas;
 class Filmstrip;
 class PanelArea;
+struct PanelBody;
 class PanelSheet;
 class StudioRail;
 class StudioStatusBar;
