@@ -16,22 +16,30 @@
 #include "app/services/app_controller.h"
 #include "app/ui/file_choosers.h"
 #include "app/ui/navigator.h"
+#include "app/ui/panels/adjust_tool_panel.h"
+#include "app/ui/panels/crop_tool_panel.h"
+#include "app/ui/panels/studio_rail.h"
 #include "app/ui/snack_bar.h"
 #include "app/ui/studio/filmstrip.h"
+#include "app/ui/studio/panel_area.h"
 #include "app/ui/studio/photo_viewer.h"
 #include "app/ui/studio/studio_canvas.h"
+#include "app/ui/studio/studio_dialogs.h"
 #include "app/ui/studio/studio_status_bar.h"
 #include "app/ui/studio/tether_panel.h"
 #include "app/ui/studio/top_bar/compact_top_bar.h"
 #include "app/ui/studio/top_bar/studio_top_bar.h"
 #include "app/ui/studio/zoom_transform.h"
 #include "app/ui/theme/studio_theme.h"
-#include "app/ui/theme/themed_label.h"
 #include "app/ui/update/update_banner.h"
 
 namespace {
 
 constexpr int kPanelWidth = 340;
+
+// The panels whose bodies exist, in rail order: the rail and the strip offer only these, and
+// HomePage::_panelBody makes each of them.
+const std::vector<StudioPanel> kOfferedPanels = {StudioPanel::adjust, StudioPanel::crop, StudioPanel::camera};
 
 // A region that lands with its own screen: an empty widget holding its place and key.
 QWidget* slot(const char* key, QWidget* parent) {
@@ -123,35 +131,48 @@ void HomePage::_buildLayout() {
     workArea_->addWidget(projectsGrid_);
     workArea_->addWidget(retouch);
     work->addWidget(workArea_, 1);
-    panelSheet_ = slot("panel-sheet", this);
-    railStrip_ = slot("rail-strip", this);
+    panelSheet_ = new PanelSheet(this);
+    const auto dialogs = [this](std::function<void(StudioPanel)> open) {
+        return StudioRail::Actions{std::move(open), [this] { showShortcutsDialog(this); },
+                                   [this] { showHelpDialog(this); }, {}};
+    };
+    railStrip_ = new StudioRail(Qt::Horizontal, kOfferedPanels,
+                                dialogs([this](StudioPanel panel) { _tapStrip(panel); }), this);
     work->addWidget(panelSheet_);
     work->addWidget(railStrip_);
 
     panelLine_ = new VerticalLine(this);
-    panelArea_ = _panelArea();
+    panelColumn_ = new QWidget(this);
+    panelColumn_->setObjectName("panel-column");
+    panelColumn_->setFixedWidth(kPanelWidth);
+    // On the page's background whatever the window under it paints.
+    panelColumn_->setAutoFillBackground(true);
+    auto* panelColumn = new QVBoxLayout(panelColumn_);
+    panelColumn->setContentsMargins(0, 0, 0, 0);
+    panelArea_ = new PanelArea(
+        app_, [this](StudioPanel panel, PhotoPtr photo, QWidget* parent) { return _panelBody(panel, photo, parent); },
+        [this] { _withPhoto([this](const PhotoPtr& photo) { _resetPanel(photo); }); }, panelColumn_);
+    panelColumn->addWidget(panelArea_);
     railLine_ = new VerticalLine(this);
-    rail_ = slot("rail", this);
-    for (QWidget* widget : {panelLine_, panelArea_, railLine_, rail_}) row->addWidget(widget);
+    rail_ = new StudioRail(Qt::Vertical, kOfferedPanels, dialogs([this](StudioPanel panel) { _select(panel); }), this);
+    for (QWidget* widget : {panelLine_, panelColumn_, railLine_, static_cast<QWidget*>(rail_)}) row->addWidget(widget);
 }
 
-// Until the rail comes, the tethered-capture panel is the one panel the area shows.
-QWidget* HomePage::_panelArea() {
-    auto* area = new QWidget(this);
-    area->setObjectName("panel-area");
-    area->setFixedWidth(kPanelWidth);
-    // On the page's background whatever the window under it paints.
-    area->setAutoFillBackground(true);
-    auto* column = new QVBoxLayout(area);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* header = new ThemedLabel(&TextTheme::titleLarge, area);
-    header->setObjectName("panel-header");
-    header->setContentsMargins(16, 16, 16, 12);
-    header->setText(l10n::tr("Tethered Capture"));
-    column->addWidget(header);
-    column->addWidget(new TetherPanel(app_, area), 1);
-    return area;
+PanelBody HomePage::_panelBody(StudioPanel panel, PhotoPtr photo, QWidget* parent) {
+    switch (panel) {
+        case StudioPanel::adjust: {
+            auto* body = new AdjustToolPanel(app_, std::move(photo), parent);
+            return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};
+        }
+        case StudioPanel::crop: {
+            auto* body = new CropToolPanel(app_, std::move(photo), parent);
+            return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};
+        }
+        case StudioPanel::camera: return {new TetherPanel(app_, parent), {}};
+        default: break;
+    }
+    // Not offered: the rail and the strip have no button for it.
+    return {new QWidget(parent), {}};
 }
 
 void HomePage::_applyLayout() {
@@ -159,13 +180,57 @@ void HomePage::_applyLayout() {
     topBar_->setVisible(!narrow_);
     compactTopBar_->setVisible(narrow_);
     updateBanner_->setVisible(!narrow_);
-    for (QWidget* widget : {panelLine_, panelArea_, railLine_, rail_}) widget->setVisible(!narrow_);
+    for (QWidget* widget : {panelLine_, panelColumn_, railLine_, static_cast<QWidget*>(rail_)})
+        widget->setVisible(!narrow_);
+    _placePanelArea();
     const bool retouch = mode_ == StudioMode::retouch;
     workArea_->setCurrentIndex(retouch ? 1 : 0);
-    // The panel sheet stays closed until the panels come.
-    panelSheet_->setVisible(false);
+    panelSheet_->setFixedHeight(PanelSheet::heightFor(height()));
+    panelSheet_->setVisible(narrow_ && retouch && panelSheetOpen_);
     railStrip_->setVisible(narrow_ && retouch);
     _refresh();
+}
+
+// The same panel area, so its body keeps what the operator set: beside the canvas in the wide
+// layout, in the sheet under it in the narrow one. Both hosts are the page's own from the
+// start, so the area never outlives the theme installed on the page.
+void HomePage::_placePanelArea() {
+    QWidget* host = narrow_ ? static_cast<QWidget*>(panelSheet_) : panelColumn_;
+    if (panelArea_->parentWidget() == host) return;
+    panelArea_->parentWidget()->layout()->removeWidget(panelArea_);
+    host->layout()->addWidget(panelArea_);
+    panelArea_->show();
+}
+
+void HomePage::_select(StudioPanel panel) {
+    mode_ = StudioMode::retouch;
+    panel_ = panel;
+    // The brush tools work on the fitted photo.
+    if (panel == StudioPanel::eraser || panel == StudioPanel::liquify) {
+        const QSignalBlocker quiet(zoom_);
+        zoom_->reset();
+    }
+    _applyLayout();
+}
+
+void HomePage::_openSheet(StudioPanel panel) {
+    panelSheetOpen_ = true;
+    _select(panel);
+}
+
+void HomePage::_tapStrip(StudioPanel panel) {
+    const bool brush = panel == StudioPanel::eraser || panel == StudioPanel::liquify;
+    if (panelSheetOpen_ && panel == panel_ && !brush) {
+        panelSheetOpen_ = false;
+        _applyLayout();
+        return;
+    }
+    _openSheet(panel);
+}
+
+void HomePage::_resetPanel(const PhotoPtr& photo) {
+    if (std::optional<PanelReset> reset = panelReset(panel_, photo->adjustments()))
+        app_.library().setAdjustments(*photo, std::move(reset->adjustments), reset->label);
 }
 
 void HomePage::_refresh() {
@@ -174,6 +239,12 @@ void HomePage::_refresh() {
     filmstrip_->setVisible(filmstripSize_ != FilmstripSize::hidden);
     if (filmstripSize_ != FilmstripSize::hidden) filmstrip_->refresh(filmstripSize_, narrow_);
     statusBar_->refresh(narrow_);
+    // The compact status bar gives the open sheet its room.
+    statusBar_->setVisible(!narrow_ || !panelSheetOpen_);
+    const PhotoPtr photo = app_.library().selected();
+    panelArea_->refresh(panel_, photo);
+    rail_->refresh(panel_, photo.get());
+    railStrip_->refresh(panel_, photo.get(), panelSheetOpen_);
 }
 
 void HomePage::_refreshTopBars() {
@@ -330,7 +401,10 @@ void HomePage::changeEvent(QEvent* event) {
 
 void HomePage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if ((width() < kNarrowBelow) != narrow_) _applyLayout();
+    if ((width() < kNarrowBelow) != narrow_)
+        _applyLayout();
+    else
+        panelSheet_->setFixedHeight(PanelSheet::heightFor(height()));
 }
 
 void HomePage::showEvent(QShowEvent* event) {

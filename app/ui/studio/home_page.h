@@ -10,6 +10,7 @@
 
 #include "app/mobile/histogram.h"
 #include "app/models/photo.h"
+#include "app/ui/panels/studio_panel.h"
 #include "app/ui/studio/studio_keys.h"
 #include "app/ui/studio/studio_state.h"
 
@@ -19,6 +20,10 @@ class QHBoxLayout;
 class QStackedWidget;
 class StudioCanvas;
 class Filmstrip;
+class PanelArea;
+struct PanelBody;
+class PanelSheet;
+class StudioRail;
 class StudioStatusBar;
 class StudioTopBar;
 class ZoomTransform;
@@ -46,6 +51,10 @@ public:
     bool compare() const { return compare_; }
     void setCompare(bool on);
     bool narrow() const { return narrow_; }
+    // The tool panel shown in the panel area (and, narrow, in the sheet).
+    StudioPanel panel() const { return panel_; }
+    // Narrow layout only: the panel area is shown under the canvas.
+    bool panelSheetOpen() const { return panelSheetOpen_; }
     // The canvas shows the unedited photo: shown for good (the eye's toggle, backslash), or
     // only while the eye button is held.
     bool showOriginal() const { return showOriginal_; }
@@ -93,6 +102,21 @@ protected:
 
 private:
     friend std::span<const studio_keys::Binding> studio_keys::bindings();
+    // Their camera pills choose the tethered-capture panel.
+    friend class StudioTopBar;
+    friend class CompactTopBar;
+
+    // Chooses a panel: back to retouching, the panel's body made anew.
+    void _select(StudioPanel panel);
+    // Opens the narrow window's sheet on `panel`.
+    void _openSheet(StudioPanel panel);
+    // A tap on the strip: the current panel's button closes the open sheet (but for the brush
+    // tools, which are chosen again); any other opens it on its panel.
+    void _tapStrip(StudioPanel panel);
+    // "Reset this tool": the current panel's edits on the photo, one history step.
+    void _resetPanel(const PhotoPtr& photo);
+    // The body of each panel the window offers, for the selected photo or none.
+    PanelBody _panelBody(StudioPanel panel, PhotoPtr photo, QWidget* parent);
 
     // Moves the selection `d` (-1 or +1) through the visible photos, without wrapping round;
     // a selection outside them moves to the first.
@@ -102,7 +126,7 @@ private:
     // Hands `paths` to the library's import, not awaited; a failure is logged.
     void _import(std::vector<std::filesystem::path> paths);
     void _buildLayout();
-    QWidget* _panelArea();
+    void _placePanelArea();
     void _applyLayout();
     void _onLibraryChanged();
     // Reports a failed shot once, when its capture ends.
@@ -122,6 +146,9 @@ private:
     FilmstripSize filmstripSize_ = FilmstripSize::large;
     bool compare_ = false;
     bool narrow_ = false;
+    // The window opens on the tethered-capture panel: the first offered one that needs no photo.
+    StudioPanel panel_ = StudioPanel::camera;
+    bool panelSheetOpen_ = false;
     bool showOriginal_ = false;
     bool peek_ = false;
     bool showHistogram_ = false;
@@ -142,10 +169,12 @@ private:
     StudioCanvas* canvas_ = nullptr;
     Filmstrip* filmstrip_ = nullptr;
     StudioStatusBar* statusBar_ = nullptr;
-    QWidget* panelSheet_ = nullptr;
-    QWidget* railStrip_ = nullptr;
+    PanelSheet* panelSheet_ = nullptr;
+    StudioRail* railStrip_ = nullptr;
     QWidget* panelLine_ = nullptr;
-    QWidget* panelArea_ = nullptr;
+    // Holds the panel area in the wide row; the sheet holds it when narrow.
+    QWidget* panelColumn_ = nullptr;
+    PanelArea* panelArea_ = nullptr;
     QWidget* railLine_ = nullptr;
-    QWidget* rail_ = nullptr;
+    StudioRail* rail_ = nullptr;
 };

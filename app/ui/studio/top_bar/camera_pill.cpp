@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "app/l10n/tr.h"
@@ -70,6 +71,7 @@ CameraPillLook cameraPillLook(CameraStatus status, const std::optional<QString>&
 CameraPill::CameraPill(bool compact, QWidget* parent) : QFrame(parent), compact_(compact) {
     setFixedHeight(kHeight);
     setSizePolicy(compact ? QSizePolicy::Fixed : QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, compact ? 10 : 12, 0);
     row->setSpacing(6);
@@ -93,6 +95,11 @@ void CameraPill::showCamera(const CameraService& camera) {
     dot_->update();
     setToolTip(l10n::tr("Tethered capture"));
     if (text_) text_->setText(look.text);
+}
+
+void CameraPill::mouseReleaseEvent(QMouseEvent* event) {
+    // A press dragged off the pill and let go elsewhere is no tap.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit tapped();
 }
 
 void CameraPill::paintEvent(QPaintEvent*) {

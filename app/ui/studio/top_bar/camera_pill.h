@@ -18,7 +18,7 @@ struct CameraPillLook {
 CameraPillLook cameraPillLook(CameraStatus status, const std::optional<QString>& cameraName);
 
 // The camera's status in a rounded pill: a coloured dot, the camera icon and, unless
-// compact, the status text.
+// compact, the status text. A tap on it leads to the tethered-capture panel.
 class CameraPill : public QFrame {
     Q_OBJECT
 
@@ -28,8 +28,12 @@ public:
     void showCamera(const CameraService& camera);
     QColor dotColor() const { return dotColor_; }
 
+signals:
+    void tapped();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     bool compact_;

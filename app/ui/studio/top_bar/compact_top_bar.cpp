@@ -34,6 +34,7 @@ CompactTopBar::CompactTopBar(HomePage& page, QWidget* parent) : QFrame(parent), 
     connect(folder_, &QAbstractButton::clicked, this, [this, &app] { top_bar::chooseWorkingFolder(this, app); });
     pill_ = new CameraPill(true, this);
     pill_->setObjectName("compact-camera-pill");
+    connect(pill_, &CameraPill::tapped, this, [&page] { page._openSheet(StudioPanel::camera); });
     undo_ = top_bar::iconButton(Icon::undo, "compact-undo", this);
     connect(undo_, &QAbstractButton::clicked, this, [&library] {
         if (const PhotoPtr photo = library.selected()) library.undo(*photo);

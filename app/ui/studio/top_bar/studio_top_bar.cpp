@@ -99,6 +99,7 @@ StudioTopBar::StudioTopBar(HomePage& page, QWidget* parent) : QFrame(parent), pa
     shoot_->setObjectName("top-bar-shoot");
     pill_ = new CameraPill(false, this);
     pill_->setObjectName("camera-pill");
+    connect(pill_, &CameraPill::tapped, this, [this] { page_._select(StudioPanel::camera); });
     row->addWidget(shoot_);
     row->addSpacing(8);
     row->addWidget(pill_);

@@ -61,15 +61,15 @@ TEST_F(HomePageTest, NarrowBelow900LogicalPixels) {
     showPage({899, 700});
     EXPECT_TRUE(page->narrow());
     EXPECT_FALSE(find<QWidget>("panel-area")->isVisible());
-    EXPECT_TRUE(find<QWidget>("rail-strip")->isVisible());
+    EXPECT_TRUE(find<QWidget>("studio-strip")->isVisible());
     EXPECT_FALSE(find<QWidget>("update-banner")->isVisible());
     page->resize(900, 700);
     QApplication::processEvents();
     EXPECT_FALSE(page->narrow());
     EXPECT_TRUE(find<QWidget>("panel-area")->isVisible());
     EXPECT_EQ(find<QWidget>("panel-area")->width(), 340);
-    EXPECT_TRUE(find<QWidget>("rail")->isVisible());
-    EXPECT_FALSE(find<QWidget>("rail-strip")->isVisible());
+    EXPECT_TRUE(find<QWidget>("studio-rail")->isVisible());
+    EXPECT_FALSE(find<QWidget>("studio-strip")->isVisible());
     EXPECT_TRUE(page->hasFocus()) << "the window takes the focus when it opens";
 }
 
