@@ -90,9 +90,7 @@ AdjustSlider::AdjustSlider(Options options, QWidget* parent)
         auto* row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(kRowGap);
-        // U+2212: the remove glyph is not in the bundled icon font.
-        minus_ = new OutlinedIconButton(Icon::add, kButtonIcon, kButtonSide, this);
-        minus_->setGlyphText(QStringLiteral("−"));
+        minus_ = new OutlinedIconButton(Icon::remove, kButtonIcon, kButtonSide, this);
         minus_->setObjectName("slider-minus-" + options_.label);
         plus_ = new OutlinedIconButton(Icon::add, kButtonIcon, kButtonSide, this);
         plus_->setObjectName("slider-plus-" + options_.label);

@@ -59,12 +59,11 @@ CropPanel::CropPanel(AdjustmentsEditor onChanged, QWidget* parent) : QWidget(par
     PanelSection* turns = translatedSection("Rotate & flip", nullptr, this);
     auto* buttons = new QWidget(turns);
     auto* buttonFlow = new FlowLayout(kChipGap, buttons);
-    // The rotate glyphs are not in the bundled icon font: the undo and redo arrows stand in.
-    auto* left = button(Icon::undo, "Rotate left", buttons);
+    auto* left = button(Icon::rotateLeft, "Rotate left", buttons);
     left->setObjectName("crop-rotate-left");
     connect(left, &QAbstractButton::clicked, this,
             [this] { _change({.rotation = (quarterTurns(adjustments_.fields().rotation) + 3) % 4}); });
-    auto* right = button(Icon::redo, "Rotate right", buttons);
+    auto* right = button(Icon::rotateRight, "Rotate right", buttons);
     right->setObjectName("crop-rotate-right");
     connect(right, &QAbstractButton::clicked, this,
             [this] { _change({.rotation = (quarterTurns(adjustments_.fields().rotation) + 1) % 4}); });

@@ -9,6 +9,8 @@
 #include "app/l10n/tr.h"
 #include "app/ui/panels/adjust_slider.h"
 #include "app/ui/panels/panel_section.h"
+#include "app/ui/theme/icon_font.h"
+#include "app/ui/theme/icons.h"
 #include "app/ui/theme/studio_theme.h"
 #include "app/ui/theme/themed_label.h"
 
@@ -17,7 +19,7 @@ namespace {
 constexpr int kSwatchSide = 26;
 constexpr int kSwatchGap = 8;
 constexpr qreal kRing = 2;
-constexpr qreal kDot = 5;
+constexpr qreal kDot = 6;
 
 QColor hsv(double hue, double saturation, double value) {
     return QColor::fromHsvF(float(hue / 360), float(saturation), float(value));
@@ -123,9 +125,9 @@ void BandSwatch::paintEvent(QPaintEvent*) {
         painter.drawEllipse(circle.adjusted(half, half, -half, -half));
     }
     if (shifted_) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(circle.center(), kDot / 2, kDot / 2);
+        painter.setPen(Qt::white);
+        painter.setFont(iconFont(kDot, true));
+        painter.drawText(circle, Qt::AlignCenter, iconText(Icon::circle));
     }
 }
 

@@ -25,11 +25,6 @@ void OutlinedIconButton::setLabel(const QString& label) {
     setAccessibleName(label);
 }
 
-void OutlinedIconButton::setGlyphText(QString text) {
-    glyphText_ = std::move(text);
-    update();
-}
-
 void OutlinedIconButton::setTurn(qreal degrees) {
     turn_ = degrees;
     update();
@@ -59,15 +54,6 @@ void OutlinedIconButton::paintEvent(QPaintEvent*) {
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(turn_);
     painter.translate(-width() / 2.0, -height() / 2.0);
-    if (glyphText_.isEmpty()) {
-        painter.setFont(iconFont(iconSize_));
-        painter.drawText(rect(), Qt::AlignCenter, iconText(icon_));
-    } else {
-        QFont font = painter.font();
-        font.setPixelSize(int(iconSize_));
-        // As thin as the icon font's strokes.
-        font.setWeight(QFont::Light);
-        painter.setFont(font);
-        painter.drawText(rect(), Qt::AlignCenter, glyphText_);
-    }
+    painter.setFont(iconFont(iconSize_));
+    painter.drawText(rect(), Qt::AlignCenter, iconText(icon_));
 }

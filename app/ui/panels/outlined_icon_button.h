@@ -16,8 +16,6 @@ public:
     // The button's text, tooltip and accessible name.
     void setLabel(const QString& label);
 
-    // Drawn in place of the glyph (a sign the icon font does not carry).
-    void setGlyphText(QString text);
     // The glyph turned by `degrees`, clockwise.
     void setTurn(qreal degrees);
     void setSelected(bool selected);
@@ -32,7 +30,6 @@ private:
     Icon icon_;
     qreal iconSize_;
     int side_;
-    QString glyphText_;
     qreal turn_ = 0;
     bool selected_ = false;
 };

@@ -28,11 +28,6 @@ void IconButton::setColor(std::optional<QColor> color) {
     update();
 }
 
-void IconButton::setGlyphText(QString text) {
-    glyphText_ = std::move(text);
-    update();
-}
-
 QSize IconButton::sizeHint() const {
     const int side = int(std::ceil(iconSize_)) + 10;
     return {side, side};
@@ -48,16 +43,8 @@ void IconButton::paintEvent(QPaintEvent*) {
     QColor color = color_.value_or(StudioTheme::colors(this).text);
     if (!isEnabled()) color.setAlphaF(0.38);
     painter.setPen(color);
-    if (glyphText_.isEmpty()) {
-        painter.setFont(iconFont(iconSize_, filled_));
-        painter.drawText(rect(), Qt::AlignCenter, iconText(icon_));
-    } else {
-        QFont font = painter.font();
-        font.setPixelSize(int(iconSize_));
-        font.setBold(true);
-        painter.setFont(font);
-        painter.drawText(rect(), Qt::AlignCenter, glyphText_);
-    }
+    painter.setFont(iconFont(iconSize_, filled_));
+    painter.drawText(rect(), Qt::AlignCenter, iconText(icon_));
 }
 
 void IconButton::focusInEvent(QFocusEvent* event) {

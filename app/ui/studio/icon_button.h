@@ -19,8 +19,6 @@ public:
     void setFilled(bool filled);
     // Absent: the theme's text colour.
     void setColor(std::optional<QColor> color);
-    // Drawn in place of a glyph (a sign the icon font does not carry).
-    void setGlyphText(QString text);
     Icon icon() const { return icon_; }
     bool filled() const { return filled_; }
     const std::optional<QColor>& color() const { return color_; }
@@ -37,7 +35,6 @@ private:
     qreal iconSize_;
     bool filled_ = false;
     std::optional<QColor> color_;
-    QString glyphText_;
     // Focus that came from the keyboard, which the button marks with a ring.
     bool keyboardFocus_ = false;
 };

@@ -30,9 +30,8 @@ ZoomBar::ZoomBar(std::function<void(double)> setZoom, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 2, 6, 2);
     row->setSpacing(2);
-    zoomOut_ = new IconButton(Icon::add, 18, this);
+    zoomOut_ = new IconButton(Icon::remove, 18, this);
     zoomOut_->setObjectName("zoom-out");
-    zoomOut_->setGlyphText(QStringLiteral("−"));
     zoomIn_ = new IconButton(Icon::add, 18, this);
     zoomIn_->setObjectName("zoom-in");
     slider_ = new QSlider(Qt::Horizontal, this);
