@@ -15,6 +15,7 @@ enum class Icon : char32_t {
     autoAwesome = 0xE65F,
     badge = 0xEA67,
     barChart = 0xE26B,
+    block = 0xF08C,
     blurOn = 0xE3A5,
     bookmarkAdd = 0xE598,
     brightnessHigh = 0xE1AC,
