@@ -82,7 +82,10 @@ TEST_F(AccountButtonTest, APressOpensTheAccountDialogOnlyWhereTheProgramHasIt) {
     EXPECT_EQ(account->cursor().shape(), Qt::ArrowCursor) << "no press without the kiosk's dialog";
 
     std::vector<std::pair<QWidget*, AppController*>> calls;
-    KioskCalls::showAccountDialog = [&](QWidget* context, AppController& app) { calls.emplace_back(context, &app); };
+    KioskCalls::showAccountDialog = [&](QWidget* context, AppController& app) -> QCoro::Task<> {
+        calls.emplace_back(context, &app);
+        co_return;
+    };
     // The button reads the call again at its next change.
     controller->kiosk().update({});
     QApplication::processEvents();

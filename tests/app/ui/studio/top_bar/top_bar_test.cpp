@@ -356,7 +356,7 @@ protected:
 
 TEST_F(PushedTopBarTest, BackReturnsToTheScreenUnderTheStudio) {
     openFolder();
-    KioskCalls::openSelfbooth = [](QWidget*, AppController&) {};
+    KioskCalls::openSelfbooth = [](QWidget*, AppController&) -> QCoro::Task<> { co_return; };
     push();
     auto* back = studio->findChild<QAbstractButton*>("top-bar-back");
     EXPECT_TRUE(back->isVisible());
@@ -376,9 +376,10 @@ TEST_F(TopBarTest, TheCustomerKioskOpensThroughItsCallOnlyWhenOneIsSet) {
 
     QWidget* context = nullptr;
     AppController* app = nullptr;
-    KioskCalls::openSelfbooth = [&](QWidget* widget, AppController& controller) {
+    KioskCalls::openSelfbooth = [&](QWidget* widget, AppController& controller) -> QCoro::Task<> {
         context = widget;
         app = &controller;
+        co_return;
     };
     showPage();
     auto* kiosk = find<QAbstractButton>("top-bar-kiosk");
