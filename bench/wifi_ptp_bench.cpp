@@ -93,22 +93,21 @@ void RawTcpFloor(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(GetObject<ptpip::FujiPtp>)->Name("GetObjectFuji")->Apply(timed);
-BENCHMARK(GetObject<ptpip::StandardPtp>)->Name("GetObjectPtpIp")->Apply(timed);
-BENCHMARK(RawTcpFloor)->Apply(timed);
+// Five runs each: the fastest one's ratio is printed, as the least disturbed on a shared machine.
+void repeated(benchmark::internal::Benchmark* benchmark) { timed(benchmark->Repetitions(5)); }
+
+BENCHMARK(GetObject<ptpip::FujiPtp>)->Name("GetObjectFuji")->Apply(repeated);
+BENCHMARK(GetObject<ptpip::StandardPtp>)->Name("GetObjectPtpIp")->Apply(repeated);
+BENCHMARK(RawTcpFloor)->Apply(repeated);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     shot();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Recorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
-    std::printf("\n");
-    benchratios::printRatio(recorder, "raw TCP floor / getObject over the Fujifilm handshake", "RawTcpFloor/real_time",
-                            "GetObjectFuji/real_time", "at least 0.5x");
-    benchratios::printRatio(recorder, "raw TCP floor / getObject over PTP/IP", "RawTcpFloor/real_time",
-                            "GetObjectPtpIp/real_time", "at least 0.5x");
-    benchmark::Shutdown();
-    return 0;
+    return benchratios::runAndReport(argc, argv, [](const Recorder& recorder) {
+        // Throughput over the floor's: the floor's time over ours.
+        benchratios::printRatio(recorder, "getObject, Fujifilm handshake / raw TCP floor (MB/s)",
+                                "RawTcpFloor/repeats:5/real_time", "GetObjectFuji/repeats:5/real_time", "at least 0.8x");
+        benchratios::printRatio(recorder, "getObject, PTP/IP / raw TCP floor (MB/s)", "RawTcpFloor/repeats:5/real_time",
+                                "GetObjectPtpIp/repeats:5/real_time", "at least 0.8x");
+    });
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -129,16 +130,25 @@ QCoro::Task<> Conn::flush(std::chrono::milliseconds timeout) {
 
 void Conn::receive() {
     while (!closed_ && buffered_ < kMaxBuffered) {
-        Bytes chunk(kReceiveChunk);
-        const ssize_t got = ::recv(fd_, chunk.data(), chunk.size(), 0);
+        Chunk chunk;
+        if (!spare_.empty()) {
+            chunk = std::move(spare_.back());
+            spare_.pop_back();
+        } else {
+            chunk.bytes.resize(kReceiveChunk);
+        }
+        const ssize_t got = ::recv(fd_, chunk.bytes.data(), chunk.bytes.size(), 0);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            spare_.push_back(std::move(chunk));
+            break;
+        }
         if (got <= 0) {
             markClosed();
             break;
         }
-        chunk.resize(static_cast<std::size_t>(got));
-        buffered_ += chunk.size();
+        chunk.size = static_cast<std::size_t>(got);
+        buffered_ += chunk.size;
         chunks_.push_back(std::move(chunk));
     }
     if (readable_) readable_->setEnabled(!closed_ && buffered_ < kMaxBuffered);
@@ -151,8 +161,7 @@ void Conn::wakeWaiting() {
     woken_.wake();
 }
 
-QCoro::Task<Bytes> Conn::readSome(std::size_t n, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+QCoro::Task<> Conn::_arrival(std::chrono::steady_clock::time_point deadline) {
     if (readingStopped_) throw SocketError(kDisconnected);
     while (buffered_ == 0) {
         if (closed_ || readingStopped_) throw SocketError(kDisconnected);
@@ -161,16 +170,33 @@ QCoro::Task<Bytes> Conn::readSome(std::size_t n, std::chrono::milliseconds timeo
         auto arrival = woken_.wait(left);
         if (!co_await arrival) throw ReadTimeout();
     }
-    Bytes chunk = std::move(chunks_.front());
-    chunks_.pop_front();
-    if (chunk.size() > n) {
-        chunks_.emplace_front(chunk.begin() + static_cast<std::ptrdiff_t>(n), chunk.end());
-        chunk.resize(n);
+}
+
+ByteView Conn::_front() const {
+    const Chunk& front = chunks_.front();
+    return ByteView(front.bytes.data() + frontTaken_, front.size - frontTaken_);
+}
+
+void Conn::_take(std::size_t n) {
+    frontTaken_ += n;
+    buffered_ -= n;
+    if (frontTaken_ == chunks_.front().size) {
+        // Enough spares for a full queue; more would only hold memory.
+        if (spare_.size() < kMaxBuffered / kReceiveChunk) spare_.push_back(std::move(chunks_.front()));
+        chunks_.pop_front();
+        frontTaken_ = 0;
     }
-    buffered_ -= chunk.size();
     if (readable_ && !closed_ && !readingStopped_ && !readable_->isEnabled() && buffered_ < kMaxBuffered)
         readable_->setEnabled(true);
-    co_return chunk;
+}
+
+QCoro::Task<Bytes> Conn::readSome(std::size_t n, std::chrono::milliseconds timeout) {
+    auto arrival = _arrival(std::chrono::steady_clock::now() + timeout);
+    co_await arrival;
+    const ByteView front = _front().first(std::min(n, _front().size()));
+    Bytes piece(front.begin(), front.end());
+    _take(piece.size());
+    co_return piece;
 }
 
 QCoro::Task<Bytes> Conn::read(std::size_t n, std::chrono::milliseconds timeout) {
@@ -206,9 +232,14 @@ QCoro::Task<> Conn::pause(std::chrono::milliseconds duration) {
 
 QCoro::Task<> Conn::readInto(TransactionReader& reader, std::chrono::milliseconds timeout) {
     while (!reader.done()) {
-        auto some = readSome(reader.wanted(), timeout);
-        const Bytes piece = co_await some;
-        reader.feed(piece);
+        auto arrival = _arrival(std::chrono::steady_clock::now() + timeout);
+        co_await arrival;
+        // Fed straight from the received chunks: a data phase is never copied on the way.
+        while (buffered_ > 0 && !reader.done() && !readingStopped_) {
+            const ByteView piece = _front().first(std::min(reader.wanted(), _front().size()));
+            reader.feed(piece);
+            _take(piece.size());
+        }
     }
 }
 

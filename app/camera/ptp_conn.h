@@ -7,6 +7,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 #include <string>
+#include <vector>
 
 #include "app/camera/ptp_ip_framing.h"
 #include "app/camera/wakeup.h"
@@ -63,6 +64,11 @@ private:
     void markClosed();
     // Wakes the waiting reader or flusher; this object stays alive meanwhile.
     void wakeWaiting();
+    // Waits until something is queued; fails as readSome does.
+    QCoro::Task<> _arrival(std::chrono::steady_clock::time_point deadline);
+    // The queued bytes not yet taken: the front chunk's from `frontTaken_` on.
+    ByteView _front() const;
+    void _take(std::size_t n);
 
     int fd_ = -1;
     bool closed_ = false;
@@ -72,7 +78,15 @@ private:
     std::unique_ptr<QSocketNotifier> writable_;
     // Data arrived, the connection ended, or queued bytes went out.
     Wakeup woken_;
-    std::deque<Bytes> chunks_;
+    // A received piece: `bytes` keeps its full capacity so that it can be received into
+    // again once taken (fresh buffers cost a page fault per page).
+    struct Chunk {
+        Bytes bytes;
+        std::size_t size = 0;
+    };
+    std::deque<Chunk> chunks_;
+    std::size_t frontTaken_ = 0;
+    std::vector<Chunk> spare_;
     std::size_t buffered_ = 0;
     Bytes outgoing_;
     std::size_t outgoingSent_ = 0;
