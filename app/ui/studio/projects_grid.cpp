@@ -104,8 +104,7 @@ ProjectsGrid::ProjectsGrid(AppController& app, std::function<void(const std::fil
     openFolder_ = new QPushButton(header);
     openFolder_->setObjectName("projects-open-folder");
     connect(openFolder_, &QPushButton::clicked, this, [this] { top_bar::chooseWorkingFolder(this, app_); });
-    for (QWidget* widget : {static_cast<QWidget*>(folderName_), static_cast<QWidget*>(counts_),
-                            static_cast<QWidget*>(heldChip_), static_cast<QWidget*>(openFolder_)})
+    for (QWidget* widget : std::initializer_list<QWidget*>{folderName_, counts_, heldChip_, openFolder_})
         row->addWidget(inHeaderRow(widget, header));
 
     list_ = new CardList(*delegate_, this);

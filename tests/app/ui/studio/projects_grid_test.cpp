@@ -373,6 +373,23 @@ TEST_F(ProjectsGridTest, OpenAnotherFolderOpensTheChosenOneAndACancelKeepsTheFol
     EXPECT_EQ(cardNames(), (std::vector<std::string>{"x.jpg"}));
 }
 
+TEST_F(ProjectsGridTest, TheHeaderFollowsTheLanguageLive) {
+    writeThree();
+    openFolder();
+    hold("b.jpg");
+    showGrid();
+    l10n::setVietnamese(true);
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(grid(), &change);
+    EXPECT_EQ(counts(), "3 ảnh · 0 đã chỉnh · 0 đã đánh dấu");
+    EXPECT_EQ(chip()->text(), "Bị giữ lại · 1");
+    EXPECT_EQ(find<QPushButton>("projects-open-folder")->text(), "Mở thư mục khác…");
+    EXPECT_EQ(folderName().toStdString(), folder.filename().string()) << "the folder's name is its own";
+    l10n::setVietnamese(false);
+    QApplication::sendEvent(grid(), &change);
+    EXPECT_EQ(counts(), "3 photos · 0 edited · 0 marked");
+}
+
 TEST_F(ProjectsGridTest, TheGridWithHeldPhotosInBothLanguagesAndThemes) {
     testsupport::pinScreenshotFonts();
     startDrive(true);
