@@ -26,13 +26,6 @@ const QColor kTagFill(0, 0, 0, 153);
 // Between the badges of the top-right row, and from the tile's edges.
 constexpr qreal kBadgeGap = 3;
 
-QRectF cropToFill(QSizeF image, QSizeF box) {
-    const double s = std::max(box.width() / image.width(), box.height() / image.height());
-    const QSizeF shown(box.width() / s, box.height() / s);
-    return {(image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2, shown.width(),
-            shown.height()};
-}
-
 // A white filled icon on translucent black; answers its width.
 qreal paintBadge(QPainter& painter, Icon icon, QPointF topRight) {
     const QRectF box(topRight.x() - 15, topRight.y(), 15, 15);
@@ -193,7 +186,7 @@ Filmstrip::Filmstrip(AppController& app, std::function<void()> importAction, QWi
     : QFrame(parent), library_(app.library()) {
     setObjectName("filmstrip");
     setAttribute(Qt::WA_StyledBackground);
-    decodes_ = new ThumbnailDecodes(400, this);
+    decodes_ = new ThumbnailDecodes(ThumbnailDecodes::kThumbnailWidth, 400, this);
     model_ = new FilmstripModel(this);
     delegate_ = new ThumbnailDelegate(
         app, *decodes_, [this, &app](PhotoPtr photo) { showHeldSheet(this, app, std::move(photo)); }, this);

@@ -16,7 +16,7 @@ class Library;
 class QLabel;
 class ThumbnailDecodes;
 
-// The visible photos, in the library's visible order, for the filmstrip's list.
+// Photos in the order given, for the filmstrip's and the projects grid's lists.
 class FilmstripModel : public QAbstractListModel {
     Q_OBJECT
 

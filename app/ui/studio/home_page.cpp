@@ -23,6 +23,7 @@
 #include "app/ui/studio/filmstrip.h"
 #include "app/ui/studio/panel_area.h"
 #include "app/ui/studio/photo_viewer.h"
+#include "app/ui/studio/projects_grid.h"
 #include "app/ui/studio/studio_canvas.h"
 #include "app/ui/studio/studio_dialogs.h"
 #include "app/ui/studio/studio_status_bar.h"
@@ -40,13 +41,6 @@ constexpr int kPanelWidth = 340;
 // The panels whose bodies exist, in rail order: the rail and the strip offer only these, and
 // HomePage::_panelBody makes each of them.
 const std::vector<StudioPanel> kOfferedPanels = {StudioPanel::adjust, StudioPanel::crop, StudioPanel::camera};
-
-// A region that lands with its own screen: an empty widget holding its place and key.
-QWidget* slot(const char* key, QWidget* parent) {
-    auto* widget = new QWidget(parent);
-    widget->setObjectName(key);
-    return widget;
-}
 
 // The local files a drag carries, in its order; other addresses (http) are left out.
 std::vector<std::filesystem::path> localFiles(const QMimeData& dragged) {
@@ -117,7 +111,13 @@ void HomePage::_buildLayout() {
     work->setSpacing(0);
     row->addLayout(work, 1);
     workArea_ = new QStackedWidget(this);
-    projectsGrid_ = slot("projects-grid", workArea_);
+    projectsGrid_ = new ProjectsGrid(
+        app_,
+        [this](const std::filesystem::path& path) {
+            app_.library().select(path);
+            setMode(StudioMode::retouch);
+        },
+        workArea_);
     auto* retouch = new QWidget(workArea_);
     auto* retouchColumn = new QVBoxLayout(retouch);
     retouchColumn->setContentsMargins(0, 0, 0, 0);
@@ -185,6 +185,8 @@ void HomePage::_applyLayout() {
     _placePanelArea();
     const bool retouch = mode_ == StudioMode::retouch;
     workArea_->setCurrentIndex(retouch ? 1 : 0);
+    // The held-only filter lasts while the grid is shown.
+    if (retouch) projectsGrid_->setHeldOnly(false);
     panelSheet_->setFixedHeight(PanelSheet::heightFor(height()));
     panelSheet_->setVisible(narrow_ && retouch && panelSheetOpen_);
     railStrip_->setVisible(narrow_ && retouch);
@@ -236,6 +238,7 @@ void HomePage::_resetPanel(const PhotoPtr& photo) {
 void HomePage::_refresh() {
     _refreshTopBars();
     canvas_->refresh();
+    if (mode_ == StudioMode::projects) projectsGrid_->refresh();
     filmstrip_->setVisible(filmstripSize_ != FilmstripSize::hidden);
     if (filmstripSize_ != FilmstripSize::hidden) filmstrip_->refresh(filmstripSize_, narrow_);
     statusBar_->refresh(narrow_);

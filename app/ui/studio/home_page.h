@@ -23,6 +23,7 @@ class Filmstrip;
 class PanelArea;
 struct PanelBody;
 class PanelSheet;
+class ProjectsGrid;
 class StudioRail;
 class StudioStatusBar;
 class StudioTopBar;
@@ -165,7 +166,7 @@ private:
     CompactTopBar* compactTopBar_ = nullptr;
     QWidget* updateBanner_ = nullptr;
     QStackedWidget* workArea_ = nullptr;
-    QWidget* projectsGrid_ = nullptr;
+    ProjectsGrid* projectsGrid_ = nullptr;
     StudioCanvas* canvas_ = nullptr;
     Filmstrip* filmstrip_ = nullptr;
     StudioStatusBar* statusBar_ = nullptr;

@@ -7,7 +7,15 @@
 #include "app/models/photo.h"
 #include "app/support/off_thread.h"
 
-ThumbnailDecodes::ThumbnailDecodes(std::size_t capacity, QObject* parent) : QObject(parent), capacity_(capacity) {}
+QRectF cropToFill(QSizeF image, QSizeF box) {
+    const double s = std::max(box.width() / image.width(), box.height() / image.height());
+    const QSizeF shown(box.width() / s, box.height() / s);
+    return {(image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2, shown.width(),
+            shown.height()};
+}
+
+ThumbnailDecodes::ThumbnailDecodes(int width, std::size_t capacity, QObject* parent)
+    : QObject(parent), width_(width), capacity_(capacity) {}
 
 std::optional<QImage> ThumbnailDecodes::picture(const Photo& photo) {
     const std::string path = photo.path().string();
@@ -19,7 +27,8 @@ std::optional<QImage> ThumbnailDecodes::picture(const Photo& photo) {
         entries_.push_back({key, path, std::nullopt});
         byKey_[key] = std::prev(entries_.end());
         while (entries_.size() > capacity_) _forgetOldest();
-        _decode(this, key, path);
+        ++decoding_;
+        _decode(this, width_, key, path);
     }
     if (auto latest = latestByPath_.find(path); latest != latestByPath_.end()) return latest->second;
     return std::nullopt;
@@ -35,17 +44,17 @@ void ThumbnailDecodes::_forgetOldest() {
     entries_.pop_front();
 }
 
-QImage ThumbnailDecodes::decode(const std::string& path) {
+QImage ThumbnailDecodes::decode(const std::string& path, int width) {
     cv::Mat image;
     try {
         image = EditorEngine::read(path, cv::IMREAD_REDUCED_COLOR_4);
-        if (image.cols < kWidth) image = EditorEngine::read(path, cv::IMREAD_COLOR);
+        if (image.cols < width) image = EditorEngine::read(path, cv::IMREAD_COLOR);
     } catch (const std::exception&) {
         return {};
     }
-    if (image.cols > kWidth) {
+    if (image.cols > width) {
         cv::Mat small;
-        cv::resize(image, small, cv::Size(kWidth, std::max(1, image.rows * kWidth / image.cols)), 0, 0,
+        cv::resize(image, small, cv::Size(width, std::max(1, image.rows * width / image.cols)), 0, 0,
                    cv::INTER_AREA);
         image = small;
     }
@@ -53,10 +62,12 @@ QImage ThumbnailDecodes::decode(const std::string& path) {
     return QImage(image.data, image.cols, image.rows, int(image.step), QImage::Format_RGB888).copy();
 }
 
-QCoro::Task<> ThumbnailDecodes::_decode(QPointer<ThumbnailDecodes> self, std::string key, std::string path) {
-    auto decoding = offThread([path] { return decode(path); });
+QCoro::Task<> ThumbnailDecodes::_decode(QPointer<ThumbnailDecodes> self, int width, std::string key,
+                                        std::string path) {
+    auto decoding = offThread([path, width] { return decode(path, width); });
     QImage image = co_await decoding;
     if (!self) co_return;
+    --self->decoding_;
     self->_store(key, std::move(image));
 }
 

@@ -26,13 +26,15 @@ void showSelected(IconButton* button, bool selected) {
     button->setColor(selected ? std::optional(StudioTheme::colors(button).accent) : std::nullopt);
 }
 
-QString folderLabel(const Library& library) {
+std::optional<QString> folderName(const Library& library) {
     const std::optional<std::filesystem::path>& folder = library.folder();
-    if (!folder) return l10n::tr("Open folder");
+    if (!folder) return std::nullopt;
     // A folder given with a trailing separator still has a last element.
     const std::filesystem::path name = folder->has_filename() ? folder->filename() : folder->parent_path().filename();
     return QString::fromStdString(name.string());
 }
+
+QString folderLabel(const Library& library) { return folderName(library).value_or(l10n::tr("Open folder")); }
 
 QString folderPath(const Library& library) {
     const std::optional<std::filesystem::path>& folder = library.folder();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "app/ui/theme/icons.h"
 
@@ -18,7 +19,9 @@ IconButton* iconButton(Icon icon, const char* key, QWidget* parent);
 // Selected icon buttons show their icon in the accent colour.
 void showSelected(IconButton* button, bool selected);
 
-// The last element of the working folder's path, or "Open folder" without one.
+// The last element of the working folder's path; none without one.
+std::optional<QString> folderName(const Library& library);
+// The folder's name, or "Open folder" without one.
 QString folderLabel(const Library& library);
 // The working folder's full path, empty without one.
 QString folderPath(const Library& library);

@@ -163,9 +163,10 @@ TEST_F(FilmstripTest, TextsFollowTheLanguageLive) {
 }
 
 TEST_F(FilmstripTest, AnUndecodableFileKeepsThePanelColour) {
-    EXPECT_TRUE(ThumbnailDecodes::decode((folder / "a.jpg").string()).width() == ThumbnailDecodes::kWidth);
+    EXPECT_TRUE(ThumbnailDecodes::decode((folder / "a.jpg").string(), ThumbnailDecodes::kThumbnailWidth).width() ==
+                ThumbnailDecodes::kThumbnailWidth);
     writeTruncated("broken.jpg", 10);
-    EXPECT_TRUE(ThumbnailDecodes::decode((folder / "broken.jpg").string()).isNull());
+    EXPECT_TRUE(ThumbnailDecodes::decode((folder / "broken.jpg").string(), ThumbnailDecodes::kThumbnailWidth).isNull());
 }
 
 }  // namespace

@@ -9,15 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "app/mobile/photo_drive/drive_sync_button.h"
-#include "app/ui/navigator.h"
 #include "app/ui/studio/filmstrip.h"
 #include "app/ui/studio/held_badge.h"
 #include "app/ui/studio/thumbnail_decodes.h"
-#include "fake_drive.h"
+#include "drive_studio_fixture.h"
 #include "qt_task.h"
 #include "screenshot.h"
-#include "studio_fixture.h"
-#include "tests/app/support/memory_secrets.h"
 
 namespace {
 
@@ -25,38 +22,9 @@ using testsupport::waitForTask;
 
 const std::vector<QualityIssue> kBlurryEyesClosed{QualityIssue::blurry, QualityIssue::eyesClosed};
 
-// The studio window inside a navigator, over a controller whose Drive is the fake.
-class HeldTest : public StudioTest {
+// Held-back photos over the studio window.
+class HeldTest : public DriveStudioTest {
 protected:
-    HeldTest() {
-        controller.reset();
-        testsupport::drainUiQueue();
-        DriveUploader::Options drive;
-        const QString base = QString::fromStdString(fake.base());
-        drive.endpoints = DriveEndpoints{QUrl(base), QUrl(base + "/web"), QUrl(base + "/o/oauth2/auth"),
-                                         QUrl(base + "/token"), QUrl(base + "/revoke"), QUrl(base + "/userinfo")};
-        drive.clientId = QString::fromStdString(fake.client().id);
-        drive.clientSecret = QString::fromStdString(fake.client().secret);
-        drive.secrets = &keyring;
-        controller = std::make_unique<AppController>(
-            hub.appEnd(), AppController::Options{.makeTimer = [this] { return time.makeScheduler(); }, .drive = drive});
-    }
-    // The navigator owns the page; the controller goes before the fake Drive it may still be
-    // talking to.
-    ~HeldTest() override {
-        closeStudio();
-        releaseController();
-    }
-
-    // The own account as a finished sign-in leaves it, or none; then the uploader starts.
-    void startDrive(bool signedIn) {
-        if (signedIn) {
-            keyring.secrets[QStringLiteral("drive.desktop.refreshToken")] = QString::fromStdString(fake.issueRefreshToken());
-            SettingsStore::instance().setString("drive.desktop.email", "studio@example.com");
-        }
-        waitForTask(controller->drive().load());
-    }
-
     // a.jpg, b.jpg (held back for blur and closed eyes) and c.jpg, shown newest first.
     PhotoPtr heldPhoto() {
         writeThree();
@@ -64,27 +32,6 @@ protected:
         const PhotoPtr b = photoNamed("b.jpg");
         library().setQuality(*b, {.issues = kBlurryEyesClosed});
         return b;
-    }
-
-    void showStudio(QSize size = {1440, 900}, Brightness brightness = Brightness::light) {
-        closeStudio();
-        page = std::make_unique<HomePage>(*controller);
-        navigator = std::make_unique<Navigator>("studio", page.get());
-        StudioTheme::install(navigator.get(), buildTheme(brightness, false));
-        navigator->resize(size);
-        navigator->show();
-        QApplication::processEvents();
-    }
-
-    void closeStudio() {
-        page.release();
-        navigator.reset();
-    }
-
-    PhotoPtr photoNamed(const std::string& name) {
-        for (const PhotoPtr& photo : library().photos())
-            if (photo->path().filename() == name) return photo;
-        return nullptr;
     }
 
     // Taps the held badge's place on the thumbnail of `photo`.
@@ -126,20 +73,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Until the uploader has nothing left to send.
-    bool drained() {
-        return eventually([&] { return controller->drive().queue().isEmpty() && !controller->drive().current(); });
-    }
-
-    bool onDrive(const std::string& name) const {
-        for (const fake_drive::File& file : fake.uploads())
-            if (file.name == name) return true;
-        return false;
-    }
-
-    fake_drive::FakeDrive fake;
-    testsupport::MemorySecrets keyring;
-    std::unique_ptr<Navigator> navigator;
 };
 
 TEST_F(HeldTest, TheBadgeIsLabelledWithItsReasonsAndATapCallsItsAction) {
