@@ -108,8 +108,6 @@ SelfboothStartPage::SelfboothStartPage(AppController& controller, QWidget* paren
     connect(&controller_.kiosk(), &KioskSettings::changed, this, &SelfboothStartPage::rebuild);
     connect(&controller_.camera(), &CameraService::changed, this, &SelfboothStartPage::rebuild);
 
-    // After the first frame.
-    QTimer::singleShot(0, this, [this] { runToEnd(controller_.account().refresh(), "account refresh"); });
     // Only the first call of a run checks.
     controller_.updates().check();
     refreshTimer_.start(kRefreshPeriod, [this] { runToEnd(controller_.account().refresh(), "account refresh"); });
@@ -355,6 +353,14 @@ void SelfboothStartPage::applyColors() {
     const qreal iconSize = StudioTheme::of(this).metrics.iconSize;
     openEditor_->setIcon(glyphIcon(Icon::tune, iconSize, StudioTheme::colors(this).text));
     openEditor_->setIconSize(QSize(qRound(iconSize), qRound(iconSize)));
+}
+
+void SelfboothStartPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    // After the first frame.
+    QTimer::singleShot(0, this, [this] { runToEnd(controller_.account().refresh(), "account refresh"); });
 }
 
 bool SelfboothStartPage::event(QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -44,6 +45,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* makeStepColumn();
@@ -76,6 +78,7 @@ private:
     bool checking_ = false;
     std::optional<VideoInput> hdmiCard_;
     bool checkQueued_ = false;
+    bool shownOnce_ = false;
     RepeatingTimer countdown_;
     RepeatingTimer refreshTimer_;
     RepeatingTimer cardTimer_;

@@ -14,7 +14,6 @@
 #include "app/ui/kiosk_calls.h"
 #include "app/ui/navigator.h"
 #include "app/ui/start/selfbooth_start_page.h"
-#include "app/ui/studio/switch_row.h"
 #include "fake_studio.h"
 #include "screenshot.h"
 
@@ -279,6 +278,33 @@ TEST_F(StartPageTest, NoCountdownWhenAutoOpenIsOffOrWhileNotReady) {
 
     autoOpen->click();
     ASSERT_TRUE(eventually([&] { return startPage->countingDown(); })) << "allowed again and ready";
+}
+
+TEST_F(StartPageTest, TheAccountIsFetchedOnceThePageShowsAndEveryThirtySeconds) {
+    load();
+    signIn();
+    const int before = accountFetches();
+    startPage = new SelfboothStartPage(*controller);
+    navigator = std::make_unique<Navigator>("/", startPage);
+    testsupport::drainUiQueue();
+    EXPECT_EQ(accountFetches(), before) << "fetched before the page showed";
+    navigator->show();
+    ASSERT_TRUE(eventually([&] { return accountFetches() == before + 1; }));
+    ASSERT_TRUE(eventually([&] { return !controller->account().refreshing(); }));
+    time.advance(29s);
+    testsupport::drainUiQueue();
+    EXPECT_EQ(accountFetches(), before + 1);
+    time.advance(1s);
+    ASSERT_TRUE(eventually([&] { return accountFetches() == before + 2; }));
+    ASSERT_TRUE(eventually([&] { return !controller->account().refreshing(); }));
+    time.advance(30s);
+    ASSERT_TRUE(eventually([&] { return accountFetches() == before + 3; }));
+
+    navigator.reset();
+    ASSERT_TRUE(eventually([&] { return !controller->account().refreshing(); }));
+    time.advance(60s);
+    testsupport::drainUiQueue();
+    EXPECT_EQ(accountFetches(), before + 3) << "the page's timer outlived it";
 }
 
 TEST_F(StartPageTest, TheCardIsLookedForEveryFiveSecondsWhileTheCameraHasNoUsbLiveView) {
