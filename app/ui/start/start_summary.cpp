@@ -172,10 +172,11 @@ void StartSummary::showLook(const KioskTheme& look) {
 }
 
 bool StartSummary::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lookShot_ && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && lookShot_->rect().contains(
-            static_cast<QMouseEvent*>(event)->position().toPoint()))
-        emit lookPressed();
+    if (watched == lookShot_ && event->type() == QEvent::MouseButtonRelease) {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        if (release->button() == Qt::LeftButton && lookShot_->rect().contains(release->position().toPoint()))
+            emit lookPressed();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
