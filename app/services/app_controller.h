@@ -111,6 +111,9 @@ public:
     // The report of the orders' uploads, made at its first use with the uploader and the
     // client's report call.
     UploadReport& uploads();
+    // A timer from the factory the controller was made with, so that screens' timers run on
+    // the same time as the services'.
+    std::unique_ptr<SingleShotScheduler> makeTimer() const { return makeTimer_(); }
 
     // Loads the services, opens the working folder (or the documents folder's "Orvela" when
     // the file system refuses it) and starts the camera into it. Called once, at start.

@@ -154,6 +154,8 @@ void KioskSettings::_writeSecrets() {
     const QPointer<KioskSettings> self(this);
     SecretStore* secrets = secrets_.get();
     secretWrites_.then([self, secrets, pin, key]() -> QCoro::Task<> {
+        // A write queued behind another may start after the settings, and their keyring, are gone.
+        if (!self) co_return;
         auto pinWrite = secrets->write(kPinSecret, pin);
         const bool pinKept = co_await pinWrite;
         if (!self) co_return;

@@ -20,6 +20,8 @@ SwitchRow::SwitchRow(const QString& key, const QString& title, QWidget* parent) 
     titleLabel->weight(500);
     titleLabel->setWordWrap(true);
     titleLabel->setText(title);
+    // A row without a title shows its subtitle alone.
+    titleLabel->setVisible(!title.isEmpty());
     titleRow_->addWidget(titleLabel);
     titleRow_->addStretch(1);
     texts->addLayout(titleRow_);

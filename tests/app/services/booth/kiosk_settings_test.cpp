@@ -1,6 +1,7 @@
 #include "app/services/booth/kiosk_settings.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <map>
 #include <qcoro/qcorotimer.h>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qt_task.h"
+#include "tests/app/support/ui_queue.h"
 #include "test_keyring.h"
 #include "tests/app/support/file_helpers.h"
 #include "tests/app/support/print_qstring.h"
@@ -273,10 +275,12 @@ public:
         co_return Read{it == held->end() ? std::nullopt : std::optional(it->second), true};
     }
     QCoro::Task<bool> write(QString key, QString secret) override {
+        // Its own share of the map: a write may end after the keyring.
+        const auto kept = held;
         ++*writes;
         auto slept = QCoro::sleepFor(std::chrono::milliseconds(std::max(0, 40 - 10 * *writes)));
         co_await slept;
-        (*held)[key] = secret;
+        (*kept)[key] = secret;
         co_return true;
     }
     QCoro::Task<> remove(QString key) override {
@@ -307,6 +311,23 @@ TEST_F(KioskSettingsTest, TheKeyringEndsWithTheLastUpdatesSecretsAndHearsOnlyOfC
     testsupport::waitForTask(settings.secretsWritten());
     EXPECT_EQ((*held)[QStringLiteral("kiosk.staffPin")], "3333");
     EXPECT_EQ((*held)[QStringLiteral("kiosk.kioskKey")], "");
+}
+
+TEST_F(KioskSettingsTest, SettingsEndedWithSecretsStillQueuedWriteNoMore) {
+    auto keyring = std::make_unique<SlowerFirstKeyring>();
+    const auto held = keyring->held;
+    const auto writes = keyring->writes;
+    auto settings = std::make_unique<KioskSettings>(std::move(keyring));
+    store = std::make_unique<SettingsStore>(file);
+    testsupport::waitForTask(settings->load(*store));
+    settings->update({.staffPin = "1111"});
+    settings->update({.staffPin = "2222"});
+    settings.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return held->count(QStringLiteral("kiosk.staffPin")) == 1; }, 10000));
+    // The second write would start from the loop once the first step ended.
+    testsupport::drainUiQueue();
+    EXPECT_EQ((*held)[QStringLiteral("kiosk.staffPin")], "1111");
+    EXPECT_EQ(*writes, 1) << "a write after the settings ended";
 }
 
 TEST(FormatVndTest, DigitsGoInThreesFromTheRight) {
