@@ -10,6 +10,7 @@
 #include "app/ui/start/start_top_bar.h"
 #include "app/ui/studio/home_page.h"
 #include "app/ui/studio/icon_button.h"
+#include "app/ui/studio/settings_dialog.h"
 #include "app/ui/theme/icons.h"
 #include "app/ui/theme/studio_theme.h"
 #include "app/ui/update/update_banner.h"
@@ -17,6 +18,8 @@
 namespace {
 
 const QString kEditorRoute = QStringLiteral("editor");
+constexpr qreal kSettingsIconSize = 22;
+constexpr int kSettingsSide = 36;
 
 }  // namespace
 
@@ -27,11 +30,16 @@ SelfboothStartPage::SelfboothStartPage(AppController& controller, QWidget* paren
     openEditor_->setObjectName(QStringLiteral("start-open-editor"));
     openEditor_->setCursor(Qt::PointingHandCursor);
     connect(openEditor_, &QPushButton::clicked, this, &SelfboothStartPage::openEditor);
+    settings_ = new IconButton(Icon::settings, kSettingsIconSize);
+    settings_->setObjectName(QStringLiteral("start-settings"));
+    settings_->setFixedSize(kSettingsSide, kSettingsSide);
+    settings_->setCursor(Qt::PointingHandCursor);
+    connect(settings_, &QAbstractButton::clicked, this, [this] { showSettingsDialog(this, controller_); });
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    page->addWidget(new StartTopBar({openEditor_}));
+    page->addWidget(new StartTopBar({openEditor_, settings_}));
     page->addWidget(new UpdateBanner(controller_.updates()));
     // Only the first call of a run checks.
     controller_.updates().check();
@@ -45,7 +53,11 @@ void SelfboothStartPage::openEditor() {
     if (Navigator* navigator = Navigator::of(this)) navigator->push(kEditorRoute, new HomePage(controller_));
 }
 
-void SelfboothStartPage::retranslate() { openEditor_->setText(l10n::tr(QStringLiteral("Open photo editor"))); }
+void SelfboothStartPage::retranslate() {
+    openEditor_->setText(l10n::tr(QStringLiteral("Open photo editor")));
+    settings_->setToolTip(l10n::tr(QStringLiteral("Settings")));
+    settings_->setAccessibleName(settings_->toolTip());
+}
 
 void SelfboothStartPage::applyColors() {
     const qreal iconSize = StudioTheme::of(this).metrics.iconSize;

@@ -3,10 +3,11 @@
 #include <QWidget>
 
 class AppController;
+class IconButton;
 class QPushButton;
 
 // The root screen of a program set to open into the selfbooth: its top bar with
-// "Open photo editor", which shows the studio window over this page.
+// "Open photo editor", which shows the studio window over this page, and the settings.
 class SelfboothStartPage : public QWidget {
     Q_OBJECT
 public:
@@ -22,4 +23,5 @@ private:
 
     AppController& controller_;
     QPushButton* openEditor_;
+    IconButton* settings_;
 };
