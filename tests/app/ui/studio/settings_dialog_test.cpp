@@ -278,6 +278,9 @@ TEST_F(SettingsDialogTest, TheHintFollowsTheAppearanceInEffect) {
     tap(row(dialog, "settings-appearance")->segment(2));
     EXPECT_EQ(controller->appearance().mode(), ThemeMode::dark);
     EXPECT_EQ(hint(), "Black around the photo, easier on the eyes in a dim studio.");
+    // A second tap on the chosen segment changes nothing, and it stays selected.
+    tap(row(dialog, "settings-appearance")->segment(2));
+    EXPECT_EQ(checkedSegment(row(dialog, "settings-appearance")), 2);
     // The dialog is a window of its own: it takes the dark theme itself.
     EXPECT_EQ(StudioTheme::of(dialog).brightness, Brightness::dark);
     controller->appearance().setMode(ThemeMode::light);
@@ -309,20 +312,24 @@ TEST_F(SettingsDialogTest, TheKioskActionsComeFromTheirHookAndAreAbsentWithoutIt
 // The start gate as the program's root, on a start mode, with the studio pushed over the
 // selfbooth start page or not; the settings opened from the screen on top, a start mode
 // chosen, and the screen that shows then.
+enum class Opener { startPageButton, ctrlComma, railButton };
+
 struct StartModeCase {
     const char* name;
     const char* startMode;
     bool editorPushed;
+    Opener opener;
     int chosen;  // segment of the start-mode control
     const char* stored;
     bool studioShows;  // else the selfbooth start page
 };
 
 const StartModeCase kStartModeCases[] = {
-    {"PhotoEditorFromTheStartPage", "selfbooth", false, 1, "editor", true},
-    {"SelfboothFromTheStudioAsRoot", "editor", false, 0, "selfbooth", false},
-    {"SelfboothFromTheStudioOverTheStartPage", "selfbooth", true, 0, "selfbooth", false},
-    {"PhotoEditorFromTheStudioOverTheStartPage", "selfbooth", true, 1, "editor", true},
+    {"PhotoEditorFromTheStartPage", "selfbooth", false, Opener::startPageButton, 1, "editor", true},
+    {"SelfboothFromTheStudioAsRoot", "editor", false, Opener::ctrlComma, 0, "selfbooth", false},
+    {"SelfboothFromTheStudioRailAsRoot", "editor", false, Opener::railButton, 0, "selfbooth", false},
+    {"SelfboothFromTheStudioOverTheStartPage", "selfbooth", true, Opener::ctrlComma, 0, "selfbooth", false},
+    {"PhotoEditorFromTheStudioOverTheStartPage", "selfbooth", true, Opener::railButton, 1, "editor", true},
 };
 
 class StartModeChoice : public SettingsDialogTest, public ::testing::WithParamInterface<StartModeCase> {
@@ -355,10 +362,16 @@ TEST_P(StartModeChoice, TheChosenModesScreenShowsAloneAtTheRoot) {
     }
     auto* studio = qobject_cast<HomePage*>(navigator->currentWidget());
     if (!studio) studio = qobject_cast<HomePage*>(gate->current());
-    if (studio) {
+    switch (c.opener) {
+    case Opener::startPageButton: tap(gate->current()->findChild<QWidget*>("start-settings")); break;
+    case Opener::ctrlComma:
+        ASSERT_NE(studio, nullptr);
         press(studio, Qt::Key_Comma, Qt::ControlModifier);
-    } else {
-        tap(navigator->findChild<QWidget*>("start-settings"));
+        break;
+    case Opener::railButton:
+        ASSERT_NE(studio, nullptr);
+        tap(studio->findChild<QWidget*>("rail-settings"));
+        break;
     }
     SettingsDialog* dialog = shown();
     ASSERT_NE(dialog, nullptr);
