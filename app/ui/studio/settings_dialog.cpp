@@ -97,9 +97,9 @@ SettingsDialog::SettingsDialog(AppController& app, Navigator* navigator, QWidget
     };
 
     appearanceTitle_ = section();
-    appearance_ = new SegmentRow(QStringLiteral("settings-appearance"), SegmentRow::Mark::none,
-                                 [this](int index) { app_.appearance().setMode(kAppearances[std::size_t(index)].mode); },
-                                 content);
+    appearance_ = new SegmentRow(
+        QStringLiteral("settings-appearance"), SegmentRow::Mark::none,
+        [this](int index) { app_.appearance().setMode(kAppearances[std::size_t(index)].mode); }, content);
     column->addWidget(appearance_);
     column->addSpacing(4);
     appearanceHint_ = wrapped(&TextTheme::bodySmall, content);
@@ -111,9 +111,9 @@ SettingsDialog::SettingsDialog(AppController& app, Navigator* navigator, QWidget
     countdownTitle_ = wrapped(&TextTheme::bodySmall, content);
     column->addWidget(countdownTitle_);
     column->addSpacing(4);
-    countdown_ = new SegmentRow(QStringLiteral("settings-countdown"), SegmentRow::Mark::none,
-                                [this](int index) { app_.tetherSettings().setCountdown(kCountdowns[std::size_t(index)]); },
-                                content);
+    countdown_ = new SegmentRow(
+        QStringLiteral("settings-countdown"), SegmentRow::Mark::none,
+        [this](int index) { app_.tetherSettings().setCountdown(kCountdowns[std::size_t(index)]); }, content);
     column->addWidget(countdown_);
     column->addSpacing(16);
     column->addWidget(new HdmiInputPicker(app_, content));
@@ -136,15 +136,16 @@ SettingsDialog::SettingsDialog(AppController& app, Navigator* navigator, QWidget
     startModeTitle_ = wrapped(&TextTheme::bodySmall, content);
     column->addWidget(startModeTitle_);
     column->addSpacing(4);
-    startMode_ = new SegmentRow(QStringLiteral("settings-start-mode"), SegmentRow::Mark::check,
-                                [this](int index) { _chooseStartMode(QString::fromLatin1(kStartModes[std::size_t(index)])); },
-                                content);
+    startMode_ = new SegmentRow(
+        QStringLiteral("settings-start-mode"), SegmentRow::Mark::check,
+        [this](int index) { _chooseStartMode(QString::fromLatin1(kStartModes[std::size_t(index)])); }, content);
     column->addWidget(startMode_);
     column->addStretch(1);
     scroll->setWidget(content);
 
     connect(&app_.appearance(), &Appearance::changed, this, [this] {
-        StudioTheme::install(this, buildTheme(app_.appearance().isDark() ? Brightness::dark : Brightness::light, false));
+        const Brightness brightness = app_.appearance().isDark() ? Brightness::dark : Brightness::light;
+        StudioTheme::install(this, buildTheme(brightness, false));
         _showAppearance();
     });
     connect(&app_.tetherSettings(), &TetherSettings::changed, this, &SettingsDialog::_showCountdown);

@@ -188,6 +188,10 @@ TEST_P(SettingsRoundTrip, AChoiceIsKeptAndShownByADialogOverServicesLoadedFromTh
     ASSERT_NE(again, nullptr);
     if (value.hdmiValue) {
         EXPECT_EQ(hdmi(again)->currentData().toString(), QString::fromLatin1(value.hdmiValue));
+        // No plug-in answers on the other channels: no cards, so a card stays as the chosen one.
+        if (value.index >= 2) {
+            EXPECT_EQ(hdmi(again)->currentText(), "The chosen card (not plugged in)");
+        }
     } else {
         EXPECT_EQ(row(again, value.control)->selected(), value.index);
         EXPECT_EQ(checkedSegment(row(again, value.control)), value.index);
