@@ -9,8 +9,20 @@ namespace {
 
 ScopedFileChoosers::Folder folderStandIn;
 ScopedFileChoosers::Files filesStandIn;
+ScopedFileChoosers::Save saveStandIn;
 
 std::filesystem::path pathOf(const QString& file) { return std::filesystem::path(file.toStdString()); }
+
+// "JPEG (*.jpg *.jpeg)", one filter a group.
+QStringList nameFilters(const std::vector<FileTypeGroup>& groups) {
+    QStringList filters;
+    for (const FileTypeGroup& group : groups) {
+        QStringList patterns;
+        for (const QString& extension : group.extensions) patterns << QStringLiteral("*.") + extension;
+        filters << group.label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}
 
 }  // namespace
 
@@ -38,12 +50,30 @@ std::vector<std::filesystem::path> pickImageFiles(QWidget* parent) {
     return paths;
 }
 
-ScopedFileChoosers::ScopedFileChoosers(Folder folder, Files files) {
+std::optional<std::filesystem::path> pickSaveLocation(QWidget* parent, const QString& suggestedName,
+                                                      const std::vector<FileTypeGroup>& groups) {
+    if (saveStandIn) return saveStandIn(suggestedName, groups);
+    QPointer<QWidget> guard(parent);
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(suggestedName);
+    if (!groups.empty()) {
+        dialog.setNameFilters(nameFilters(groups));
+        if (!groups.front().extensions.isEmpty()) dialog.setDefaultSuffix(groups.front().extensions.front());
+    }
+    if (dialog.exec() != QDialog::Accepted || !guard || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return pathOf(dialog.selectedFiles().front());
+}
+
+ScopedFileChoosers::ScopedFileChoosers(Folder folder, Files files, Save save) {
     folderStandIn = std::move(folder);
     filesStandIn = std::move(files);
+    saveStandIn = std::move(save);
 }
 
 ScopedFileChoosers::~ScopedFileChoosers() {
     folderStandIn = nullptr;
     filesStandIn = nullptr;
+    saveStandIn = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -16,14 +17,27 @@ std::optional<std::filesystem::path> pickFolder(QWidget* parent, const QString& 
 // Several image files of the types the library takes in.
 std::vector<std::filesystem::path> pickImageFiles(QWidget* parent);
 
+// A named group of file extensions (without the dot) the save chooser offers as one type.
+struct FileTypeGroup {
+    QString label;
+    QStringList extensions;
+};
+
+// A file to write, proposed as `suggestedName`; the chooser offers `groups` as its types, and
+// a name typed without an extension takes the first one's first extension.
+std::optional<std::filesystem::path> pickSaveLocation(QWidget* parent, const QString& suggestedName,
+                                                      const std::vector<FileTypeGroup>& groups = {});
+
 // While alive, the choosers answer from these functions instead of showing the system's
 // dialogs, so that a test can be the operator. One at a time.
 class ScopedFileChoosers {
 public:
     using Folder = std::function<std::optional<std::filesystem::path>(const QString& confirm)>;
     using Files = std::function<std::vector<std::filesystem::path>()>;
+    using Save = std::function<std::optional<std::filesystem::path>(const QString& suggestedName,
+                                                                    const std::vector<FileTypeGroup>& groups)>;
 
-    explicit ScopedFileChoosers(Folder folder, Files files = {});
+    explicit ScopedFileChoosers(Folder folder, Files files = {}, Save save = {});
     ~ScopedFileChoosers();
     ScopedFileChoosers(const ScopedFileChoosers&) = delete;
     ScopedFileChoosers& operator=(const ScopedFileChoosers&) = delete;

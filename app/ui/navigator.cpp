@@ -42,6 +42,19 @@ void Navigator::showPopup(const QString& name, QDialog* dialog) {
     dialog->open();
 }
 
+void Navigator::popToRoot() {
+    while (routes_.size() > 1) {
+        if (!routes_.back().popup) {
+            pop();
+            continue;
+        }
+        // The last popup is the topmost one; its finish takes its route away.
+        QDialog* dialog = popups_.back();
+        dialog->done(QDialog::Rejected);
+        if (!popups_.empty() && popups_.back() == dialog) _closed(dialog);
+    }
+}
+
 void Navigator::_closed(QDialog* dialog) {
     // Popups close in any order; each holds its place among the routes.
     std::size_t index = 0;

@@ -42,6 +42,9 @@ public:
     // Opens `dialog` modally as a route named `name` (may be empty) until it finishes; the
     // dialog is deleted after that.
     void showPopup(const QString& name, QDialog* dialog);
+    // Finishes every dialog and removes every screen above the root, from the top down, so
+    // the root shows.
+    void popToRoot();
 
     const QString& currentName() const { return routes_.back().name; }
     const std::vector<Route>& routes() const { return routes_; }

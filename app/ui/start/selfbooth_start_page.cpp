@@ -24,6 +24,7 @@
 #include "app/ui/studio/home_page.h"
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/studio/switch_row.h"
+#include "app/ui/studio/settings_dialog.h"
 #include "app/ui/theme/icons.h"
 #include "app/ui/theme/studio_theme.h"
 #include "app/ui/theme/themed_label.h"
@@ -60,6 +61,8 @@ void runToEnd(QCoro::Task<> task, const char* what) {
         }
     }(std::move(task), what);
 }
+constexpr qreal kSettingsIconSize = 22;
+constexpr int kSettingsSide = 36;
 
 }  // namespace
 
@@ -78,11 +81,16 @@ SelfboothStartPage::SelfboothStartPage(AppController& controller, QWidget* paren
     openEditor_->setObjectName(QStringLiteral("start-open-editor"));
     openEditor_->setCursor(Qt::PointingHandCursor);
     connect(openEditor_, &QPushButton::clicked, this, &SelfboothStartPage::openEditor);
+    settings_ = new IconButton(Icon::settings, kSettingsIconSize);
+    settings_->setObjectName(QStringLiteral("start-settings"));
+    settings_->setFixedSize(kSettingsSide, kSettingsSide);
+    settings_->setCursor(Qt::PointingHandCursor);
+    connect(settings_, &QAbstractButton::clicked, this, [this] { showSettingsDialog(this, controller_); });
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    page->addWidget(new StartTopBar({openEditor_}));
+    page->addWidget(new StartTopBar({openEditor_, settings_}));
     page->addWidget(new UpdateBanner(controller_.updates()));
 
     auto* body = new QHBoxLayout;
@@ -340,6 +348,8 @@ void SelfboothStartPage::setTab(int tab) {
 
 void SelfboothStartPage::retranslate() {
     openEditor_->setText(l10n::tr("Open photo editor"));
+    settings_->setToolTip(l10n::tr(QStringLiteral("Settings")));
+    settings_->setAccessibleName(settings_->toolTip());
     stepsTitle_->setText(l10n::tr("Set up the selfbooth"));
     if (tabs_) {
         tabs_->button(0)->setText(l10n::tr("Setup"));

@@ -13,6 +13,7 @@
 
 class AppController;
 class QButtonGroup;
+class IconButton;
 class QPushButton;
 class QStackedWidget;
 class StartStepRow;
@@ -82,4 +83,5 @@ private:
     RepeatingTimer countdown_;
     RepeatingTimer refreshTimer_;
     RepeatingTimer cardTimer_;
+    IconButton* settings_;
 };

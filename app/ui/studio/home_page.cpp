@@ -24,6 +24,7 @@
 #include "app/ui/studio/panel_area.h"
 #include "app/ui/studio/photo_viewer.h"
 #include "app/ui/studio/projects_grid.h"
+#include "app/ui/studio/settings_dialog.h"
 #include "app/ui/studio/studio_canvas.h"
 #include "app/ui/studio/studio_dialogs.h"
 #include "app/ui/studio/studio_status_bar.h"
@@ -134,7 +135,8 @@ void HomePage::_buildLayout() {
     panelSheet_ = new PanelSheet(this);
     const auto dialogs = [this](std::function<void(StudioPanel)> open) {
         return StudioRail::Actions{std::move(open), [this] { showShortcutsDialog(this); },
-                                   [this] { showHelpDialog(this); }, {}};
+                                   [this] { showHelpDialog(this); },
+                                   [this] { showSettingsDialog(this, app_); }};
     };
     railStrip_ = new StudioRail(Qt::Horizontal, kOfferedPanels,
                                 dialogs([this](StudioPanel panel) { _tapStrip(panel); }), this);

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -16,11 +15,11 @@
 #include "app/ui/file_choosers.h"
 #include "app/mobile/wifi_tether_section.h"
 #include "app/services/app_controller.h"
+#include "app/ui/studio/drop_down.h"
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/studio/switch_row.h"
 #include "app/ui/studio/tool_section.h"
 #include "app/ui/theme/glyph_label.h"
-#include "app/ui/theme/icon_font.h"
 #include "app/ui/theme/studio_theme.h"
 #include "app/ui/theme/themed_label.h"
 
@@ -57,26 +56,6 @@ QString effectHint(TetherNextEffect effect, const std::optional<Preset>& look) {
     }
     return {};
 }
-
-// A dense outlined drop-down, its arrow drawn from the icon font.
-class DropDown : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QComboBox::paintEvent(event);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(iconFont(kArrowSize));
-        painter.setPen(StudioTheme::colors(this).textMuted);
-        const QRectF arrow(width() - kArrowSize - 8, (height() - kArrowSize) / 2.0, kArrowSize, kArrowSize);
-        painter.drawText(arrow, Qt::AlignCenter, iconText(Icon::expandMore));
-    }
-
-private:
-    static constexpr qreal kArrowSize = 20;
-};
 
 }  // namespace
 

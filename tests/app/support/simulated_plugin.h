@@ -42,7 +42,9 @@ protected:
     explicit SimulatedPluginTest(Cards capture) : cards(std::move(capture)) {
         for (const auto& card : cards) card->setFormats({{V4L2_PIX_FMT_BGR24, kPictureWidth, kPictureHeight, 30}});
         tethra::PluginDevices machine = rig.make();
-        machine.videoDevices = std::make_unique<tethra::testing::FakeVideoDevices>(cards);
+        auto devices = std::make_unique<tethra::testing::FakeVideoDevices>(cards);
+        videoDevices = devices.get();
+        machine.videoDevices = std::move(devices);
         plugin = &tethra::TethraPlugin::RegisterWithRegistrar(registrar, std::move(machine));
     }
 
@@ -87,6 +89,8 @@ protected:
     tethra::testing::ManualClock pluginClock;
     tethra::testing::SimCameraRig rig{pluginClock};
     Cards cards;
+    // Owned by the plug-in: a test plugs more cards in here.
+    tethra::testing::FakeVideoDevices* videoDevices = nullptr;
     std::string cameraId;
     channels::MessageHub hub{qtTaskPoster()};
     channels::PluginRegistrar registrar{hub.nativeEnd(), qtTaskPoster()};

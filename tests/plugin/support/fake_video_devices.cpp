@@ -160,16 +160,28 @@ OpenResult FakeCard::open() {
 }
 
 std::vector<VideoInput> FakeVideoDevices::list() {
+    const std::lock_guard lock(mutex_);
     std::vector<VideoInput> inputs;
     for (const auto& card : cards_) inputs.push_back({card->id(), card->name()});
     return inputs;
 }
 
 OpenResult FakeVideoDevices::open(const std::string& id) {
-    for (const auto& card : cards_) {
-        if (card->id() == id) return card->open();
+    std::shared_ptr<FakeCard> found;
+    {
+        const std::lock_guard lock(mutex_);
+        for (const auto& card : cards_) {
+            if (card->id() == id) found = card;
+        }
     }
-    return {nullptr, ENOENT};
+    // Outside the lock: a held card waits in its open until the test releases it.
+    if (!found) return {nullptr, ENOENT};
+    return found->open();
+}
+
+void FakeVideoDevices::plug(std::shared_ptr<FakeCard> card) {
+    const std::lock_guard lock(mutex_);
+    cards_.push_back(std::move(card));
 }
 
 }  // namespace tethra::testing

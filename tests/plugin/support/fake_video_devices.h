@@ -89,9 +89,12 @@ public:
 
     std::vector<VideoInput> list() override;
     OpenResult open(const std::string& id) override;
+    // The card is listed from now on, as after plugging it in.
+    void plug(std::shared_ptr<FakeCard> card);
 
 private:
-    const std::vector<std::shared_ptr<FakeCard>> cards_;
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<FakeCard>> cards_;
 };
 
 }  // namespace tethra::testing
