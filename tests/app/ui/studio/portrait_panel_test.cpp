@@ -2,6 +2,7 @@
 // the sections' resets, the skin finish and the hair sliders, one history step per drag, the
 // rail's dot; and the viewer staying live over the slow retouched preview of a drag.
 #include <QKeyEvent>
+#include <QListView>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -27,7 +28,6 @@
 #include "app/ui/studio/tool_section.h"
 #include "screenshot.h"
 #include "studio_fixture.h"
-#include "test_models.h"
 #include "tests/app/engine/ai/portrait_fixture.h"
 #include "tests/app/ui/panels/panel_controls.h"
 
@@ -503,5 +503,86 @@ TEST_F(LiveRetouchTest, ASmoothSkinDragKeepsThePictureAndTheMarkUntilTheLastRend
     EXPECT_EQ(landed.back(), QByteArray(reinterpret_cast<const char*>(direct.data()), qsizetype(direct.size())));
     EXPECT_EQ(viewer(), shown) << "one viewer throughout";
 }
+
+struct PortraitPicture {
+    const char* name;
+    Brightness brightness;
+    bool vietnamese;
+};
+
+const cv::Size kScreenshotPhoto(1200, 800);
+
+class PortraitScreenshot : public CountedRetouch,
+                           public PortraitTest,
+                           public ::testing::WithParamInterface<PortraitPicture> {
+protected:
+    ~PortraitScreenshot() override { release(); }
+
+    PhotoViewer* viewer() const { return find<StudioCanvas>("studio-canvas")->viewer(); }
+
+    // Until the filmstrip's one tile shows its thumbnail rather than the panel colour.
+    bool thumbnailShown() {
+        auto* list = find<QListView>("filmstrip-list");
+        return eventually([&] {
+            QApplication::processEvents();
+            const QRect tile = list->visualRect(list->model()->index(0, 0));
+            const QPoint inside = tile.center() - QPoint(tile.width() / 4, tile.height() / 4);
+            return list->grab().toImage().pixelColor(inside) != StudioTheme::colors(list).panel;
+        });
+    }
+};
+
+TEST_P(PortraitScreenshot, ThePanelAtItsTopAndScrolledAndTheMarkOverARender) {
+    testsupport::pinScreenshotFonts();
+    l10n::setVietnamese(GetParam().vietnamese);
+    const std::filesystem::path shoot = folder / "Portraits";
+    std::filesystem::create_directory(shoot);
+    const std::filesystem::path path =
+        writePhoto("Portraits/bride.jpg", portrait::picture(kScreenshotPhoto.width, kScreenshotPhoto.height), 100);
+    testsupport::waitForTask(controller->openFolder(shoot));
+    const PhotoPtr photo = library().selected();
+    ASSERT_TRUE(photo);
+    library().setAdjustments(*photo,
+                             apply(Subject::female, Adjustments()).copyWith({.skinTexture = 2, .skinTextureAmount = 0.6}),
+                             "Portrait: Female");
+    showPage({1440, 900}, GetParam().brightness);
+    tap(rail()->buttonFor(StudioPanel::portrait));
+    ASSERT_TRUE(eventually([&] { return panel()->findChild<AnalysisBanner*>()->text() != l10n::tr("Analyzing photo…"); }));
+    ASSERT_TRUE(eventually([&] { return !viewer()->imageSize().isEmpty() && !viewer()->showsProgress(); }));
+    ASSERT_TRUE(thumbnailShown());
+    // The panel shown before has faded out of the rail.
+    const auto edge = [&](StudioPanel button) {
+        QWidget* shown = rail()->buttonFor(button);
+        return shown->grab().toImage().pixelColor(3, shown->height() / 2);
+    };
+    ASSERT_TRUE(eventually([&] { return edge(StudioPanel::camera) == edge(StudioPanel::crop); }));
+    const QString base = QString("app/ui/studio/screenshots/portrait_%1").arg(GetParam().name);
+    EXPECT_TRUE(testsupport::matchesScreenshot(*page, base + ".png"));
+
+    // The skin finish, then the last sections.
+    QScrollBar* scroll = panel()->verticalScrollBar();
+    scroll->setValue(sections()[3]->y());
+    settle();
+    EXPECT_TRUE(testsupport::matchesScreenshot(*page, base + "_finish.png"));
+    scroll->setValue(scroll->maximum());
+    settle();
+    EXPECT_TRUE(testsupport::matchesScreenshot(*page, base + "_scrolled.png"));
+
+    counts_->viewerSize = viewer()->inputs().previewSize;
+    hold();
+    tapKey("portrait-subject-Senior");
+    ASSERT_TRUE(eventually([&] { return counts_->running.load() == 1; }));
+    ASSERT_TRUE(viewer()->showsProgress());
+    EXPECT_TRUE(testsupport::matchesScreenshot(*find<StudioCanvas>("studio-canvas"), base + "_mark.png"));
+    release();
+    l10n::setVietnamese(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PortraitScreenshot,
+                         ::testing::Values(PortraitPicture{"light_en", Brightness::light, false},
+                                           PortraitPicture{"dark_en", Brightness::dark, false},
+                                           PortraitPicture{"light_vi", Brightness::light, true},
+                                           PortraitPicture{"dark_vi", Brightness::dark, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
