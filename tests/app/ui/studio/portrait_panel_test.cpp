@@ -354,7 +354,8 @@ TEST_F(PortraitTest, ANewSelectionKeepsThePanelAndShowsThatPhoto) {
     writeThree();
     openFolder();
     for (const PhotoPtr& photo : library().photos())
-        if (photo->path().filename() == "b.jpg") library().setAdjustments(*photo, Adjustments({.skinSmooth = 0.7}), "Edit");
+        if (photo->path().filename() == "b.jpg")
+            library().setAdjustments(*photo, Adjustments({.skinSmooth = 0.7}), "Edit");
     showPage();
     library().select(folder / "a.jpg");
     settle();
@@ -542,12 +543,13 @@ TEST_P(PortraitScreenshot, ThePanelAtItsTopAndScrolledAndTheMarkOverARender) {
     testsupport::waitForTask(controller->openFolder(shoot));
     const PhotoPtr photo = library().selected();
     ASSERT_TRUE(photo);
-    library().setAdjustments(*photo,
-                             apply(Subject::female, Adjustments()).copyWith({.skinTexture = 2, .skinTextureAmount = 0.6}),
-                             "Portrait: Female");
+    const Adjustments satin =
+        apply(Subject::female, Adjustments()).copyWith({.skinTexture = 2, .skinTextureAmount = 0.6});
+    library().setAdjustments(*photo, satin, "Portrait: Female");
     showPage({1440, 900}, GetParam().brightness);
     tap(rail()->buttonFor(StudioPanel::portrait));
-    ASSERT_TRUE(eventually([&] { return panel()->findChild<AnalysisBanner*>()->text() != l10n::tr("Analyzing photo…"); }));
+    const auto* banner = panel()->findChild<AnalysisBanner*>();
+    ASSERT_TRUE(eventually([&] { return banner->text() != l10n::tr("Analyzing photo…"); }));
     ASSERT_TRUE(eventually([&] { return !viewer()->imageSize().isEmpty() && !viewer()->showsProgress(); }));
     ASSERT_TRUE(thumbnailShown());
     // The panel shown before has faded out of the rail.
