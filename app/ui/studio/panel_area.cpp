@@ -10,6 +10,7 @@
 #include "app/services/app_controller.h"
 #include "app/ui/panels/panel_actions.h"
 #include "app/ui/panels/panel_header.h"
+#include "app/ui/panels/portrait_retouch.h"
 #include "app/ui/theme/studio_theme.h"
 #include "app/ui/theme/themed_label.h"
 
@@ -71,6 +72,7 @@ std::optional<PanelReset> panelReset(StudioPanel panel, const Adjustments& adjus
                                                     .perspectiveH = 0.0,
                                                     .lensDistortion = 0.0}),
                               QStringLiteral("Reset crop")};
+        case StudioPanel::portrait: return PanelReset{resetPortrait(adjustments), QStringLiteral("Reset portrait")};
         default: return std::nullopt;
     }
 }

@@ -16,6 +16,7 @@
 #include "app/engine/editor_engine.h"
 #include "app/l10n/tr.h"
 #include "app/support/off_thread.h"
+#include "app/ui/spinner.h"
 #include "app/ui/theme/icon_font.h"
 #include "app/ui/theme/icons.h"
 #include "app/ui/theme/studio_theme.h"
@@ -38,6 +39,8 @@ namespace {
 constexpr int kRenderDelayMs = 8;
 // One wheel notch zooms by this factor.
 constexpr double kWheelStep = 1.25;
+constexpr int kProgressSide = 20;
+constexpr int kProgressMargin = 12;
 
 QByteArray bytesOf(const PhotoViewer::Jpeg& jpeg) {
     return QByteArray(reinterpret_cast<const char*>(jpeg.data()), qsizetype(jpeg.size()));
@@ -104,6 +107,10 @@ PhotoViewer::PhotoViewer(ViewerInputs inputs, Renderer renderer, QWidget* parent
         spinnerAngle_ = (spinnerAngle_ + 30) % 360;
         update();
     });
+    progress_ = new Spinner(kProgressSide, 2, this);
+    progress_->setObjectName("viewer-progress");
+    progress_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    progress_->hide();
     grabGesture(Qt::PinchGesture);
     _followZoom(inputs.zoom);
     inputs_ = std::move(inputs);
@@ -142,11 +149,24 @@ void PhotoViewer::_followZoom(ZoomTransform* zoom) {
 
 void PhotoViewer::_render(bool immediate) {
     renderTimer_.stop();
-    if (busy_) {
+    if (busy_)
         pending_ = true;
-        return;
-    }
-    renderTimer_.start(immediate ? 0 : kRenderDelayMs);
+    else
+        renderTimer_.start(immediate ? 0 : kRenderDelayMs);
+    _showProgress();
+}
+
+bool PhotoViewer::showsProgress() const { return !progress_->isHidden(); }
+
+void PhotoViewer::_showProgress() {
+    // The first picture of a photo has the spinner in the middle instead.
+    const bool working = busy_ || pending_ || renderTimer_.isActive();
+    progress_->setVisible(working && !after_.isNull() && !error_);
+}
+
+void PhotoViewer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    progress_->move(width() - kProgressSide - kProgressMargin, kProgressMargin);
 }
 
 QCoro::Task<> PhotoViewer::_renderNow() {
@@ -216,7 +236,10 @@ QCoro::Task<> PhotoViewer::_renderNow() {
     }
     if (!self) co_return;
     busy_ = false;
-    if (pending_) _render(true);
+    if (pending_)
+        _render(true);
+    else
+        _showProgress();
 }
 
 bool PhotoViewer::_splitting() const { return inputs_.compare && !before_.isNull(); }

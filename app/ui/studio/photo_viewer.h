@@ -17,6 +17,7 @@
 #include "app/engine/liquify_field.h"
 #include "app/models/adjustments.h"
 
+class Spinner;
 class ZoomTransform;
 
 namespace viewer {
@@ -46,7 +47,8 @@ struct ViewerInputs {
 // view: zoomed and panned through the window's transform, or split before/after with a
 // draggable divider. It keeps its pictures between changes and renders again only when what
 // it shows would change; at most one render runs and one waits, and a render overtaken by a
-// newer one or by another photo is dropped.
+// newer one or by another photo is dropped. While a new edit renders, the picture before it
+// stays with a progress mark in the top right corner.
 class PhotoViewer : public QWidget {
     Q_OBJECT
 
@@ -73,6 +75,8 @@ public:
     QSize imageSize() const { return imageSize_; }
     const std::optional<QString>& errorText() const { return error_; }
     bool hasBeforeImage() const { return !before_.isNull(); }
+    // The mark is up: a render is under way or due over the picture shown.
+    bool showsProgress() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -81,6 +85,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Rendered {
@@ -97,6 +102,7 @@ private:
     bool _splitting() const;
     void _paintSplit(QPainter& painter);
     void _paintSpinner(QPainter& painter);
+    void _showProgress();
 
     Renderer renderer_;
     ViewerInputs inputs_;
@@ -116,4 +122,5 @@ private:
     std::optional<QPointF> dragFrom_;
     QTimer spinnerTick_;
     int spinnerAngle_ = 0;
+    Spinner* progress_;
 };

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr std::array kOffered = {StudioPanel::adjust, StudioPanel::crop, StudioPanel::camera};
+constexpr std::array kOffered = {StudioPanel::adjust, StudioPanel::portrait, StudioPanel::crop, StudioPanel::camera};
 
 class PanelAreaTest : public StudioTest {
 protected:
@@ -118,7 +118,10 @@ TEST_F(PanelAreaTest, TheRailOffersThePanelsThatExistAndMarksTheCurrentOneAndTho
         StudioPanel panel;
         bool dot;
     };
-    const Case cases[] = {{StudioPanel::adjust, true}, {StudioPanel::crop, false}, {StudioPanel::camera, false}};
+    const Case cases[] = {{StudioPanel::adjust, true},
+                          {StudioPanel::portrait, false},
+                          {StudioPanel::crop, false},
+                          {StudioPanel::camera, false}};
     for (StudioPanel chosen : kOffered) {
         tapRail(chosen);
         EXPECT_EQ(page->panel(), chosen);

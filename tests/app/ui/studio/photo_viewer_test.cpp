@@ -191,6 +191,40 @@ TEST_F(PhotoViewerTest, TheSplitShowsBeforeLeftOfTheDividerAndFollowsClicks) {
     EXPECT_GT(colorAt(right).red(), 200) << "split 1 shows only the before image";
 }
 
+TEST_F(PhotoViewerTest, TheMarkStandsOverThePictureWhileAnEditRendersAndGoesWithTheLast) {
+    const auto mark = [&] { return viewer->findChild<QWidget*>("viewer-progress"); };
+    const auto edit = [&](double exposure) {
+        viewer->setInputs({.path = "/photos/a.jpg", .adjustments = Adjustments({.exposure = exposure})});
+    };
+    open({.path = "/photos/a.jpg"});
+    EXPECT_FALSE(viewer->showsProgress()) << "no picture yet: the spinner in the middle says it";
+    settleFirst();
+    EXPECT_FALSE(viewer->showsProgress());
+
+    edit(0.1);
+    EXPECT_TRUE(viewer->showsProgress()) << "due at once, before the render starts";
+    ASSERT_TRUE(calls(3));
+    edit(0.2);
+    script.answer(2, kRed);
+    ASSERT_TRUE(calls(4));
+    EXPECT_TRUE(viewer->showsProgress()) << "the waiting render began";
+    EXPECT_EQ(mark()->geometry(), QRect(400 - 20 - 12, 12, 20, 20)) << "top right";
+    script.answer(3, kGreen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->showsProgress(); }, 5000));
+    EXPECT_GT(colorAt({200, 150}).green(), 200) << "the last render is shown";
+
+    edit(0.3);
+    ASSERT_TRUE(calls(5));
+    script.answer(4, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->errorText().has_value(); }, 5000));
+    EXPECT_FALSE(viewer->showsProgress()) << "a failure ends the wait";
+
+    edit(0.4);
+    ASSERT_TRUE(calls(6));
+    viewer->setInputs({.path = "/photos/b.jpg"});
+    EXPECT_FALSE(viewer->showsProgress()) << "another photo has no picture to stand over";
+}
+
 TEST(ViewerFit, FitsWholeAndCentres) {
     EXPECT_EQ(viewer::fitImage({600, 400}, {800, 600}), QRectF(0, 33.333333333333336, 800, 533.33333333333337));
     EXPECT_EQ(viewer::fitImage({400, 600}, {800, 600}), QRectF(200, 0, 400, 600));
