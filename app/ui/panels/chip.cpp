@@ -1,5 +1,6 @@
 #include "app/ui/panels/chip.h"
 
+#include "app/ui/panels/enter_clicks.h"
 #include "app/ui/theme/studio_theme.h"
 
 namespace {
@@ -19,6 +20,7 @@ void styleChip(QToolButton* chip, const QString& label, bool choice) {
     setChipLabel(chip, label);
     chip->setCheckable(choice);
     chip->setFocusPolicy(Qt::TabFocus);
+    clickOnEnter(chip);
     chip->setCursor(Qt::PointingHandCursor);
     chip->setFixedHeight(kChipHeight);
     StudioTheme::setVariant(chip, "chip");

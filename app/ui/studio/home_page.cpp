@@ -18,6 +18,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/panels/adjust_tool_panel.h"
 #include "app/ui/panels/crop_tool_panel.h"
+#include "app/ui/panels/smart_tools_panel.h"
 #include "app/ui/panels/studio_rail.h"
 #include "app/ui/snack_bar.h"
 #include "app/ui/studio/filmstrip.h"
@@ -39,7 +40,8 @@ constexpr int kPanelWidth = 340;
 
 // The panels whose bodies exist, in rail order: the rail and the strip offer only these, and
 // HomePage::_panelBody makes each of them.
-const std::vector<StudioPanel> kOfferedPanels = {StudioPanel::adjust, StudioPanel::crop, StudioPanel::camera};
+const std::vector<StudioPanel> kOfferedPanels = {StudioPanel::adjust, StudioPanel::smart, StudioPanel::crop,
+                                                 StudioPanel::camera};
 
 // A region that lands with its own screen: an empty widget holding its place and key.
 QWidget* slot(const char* key, QWidget* parent) {
@@ -169,6 +171,10 @@ PanelBody HomePage::_panelBody(StudioPanel panel, PhotoPtr photo, QWidget* paren
             return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};
         }
         case StudioPanel::camera: return {new TetherPanel(app_, parent), {}};
+        case StudioPanel::smart: {
+            auto* body = new SmartToolsPanel(app_, std::move(photo), parent);
+            return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};
+        }
         default: break;
     }
     // Not offered: the rail and the strip have no button for it.
