@@ -71,10 +71,10 @@ public:
 protected:
     void nextCheckState() override {}
 
-    // The outline of the item, filled with `fill` and bordered as the picked state says.
-    void paintFrame(QPainter& painter, bool chosen, const QColor& fill) {
+    // The outline of the item, filled with `fill` and bordered `border` wide in the accent
+    // when chosen, else 1 pixel in the line colour.
+    void paintFrame(QPainter& painter, bool chosen, qreal border, const QColor& fill) {
         const StudioColors& colors = StudioTheme::colors(this);
-        const qreal border = chosen ? 2 : 1;
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF outline = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
         painter.setPen(QPen(chosen ? colors.accent : colors.line, border));
@@ -113,7 +113,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const StudioColors& colors = StudioTheme::colors(this);
         QPainter painter(this);
-        paintFrame(painter, isChecked(), isChecked() ? colors.accent : colors.surface);
+        paintFrame(painter, isChecked(), 1, isChecked() ? colors.accent : colors.surface);
         painter.setFont(_font());
         painter.setPen(isChecked() ? colors.onAccent : colors.text);
         painter.drawText(rect(), Qt::AlignCenter, text());
@@ -150,7 +150,7 @@ protected:
         const bool chosen = isChecked();
         const qreal border = chosen ? 2 : 1;
         QPainter painter(this);
-        paintFrame(painter, chosen, Qt::transparent);
+        paintFrame(painter, chosen, border, Qt::transparent);
 
         painter.save();
         QPainterPath inside;
