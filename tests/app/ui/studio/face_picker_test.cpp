@@ -181,7 +181,11 @@ TEST_F(FacePickerTest, TilesAnswerTheKeyboardAndAreNamedByNumber) {
         EXPECT_EQ(QAccessible::queryAccessibleInterface(tile(picker, i))->text(QAccessible::Name),
                   QString("Face %1").arg(i + 1));
     }
+    QApplication::setActiveWindow(&host_.window());
+    const QImage unfocused = tile(picker, 0)->grab().toImage();
     tile(picker, 0)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tile(picker, 0)->hasFocus());
+    EXPECT_NE(tile(picker, 0)->grab().toImage(), unfocused) << "a ring shows where the keyboard is";
     QTest::keyClick(tile(picker, 0), Qt::Key_Space);
     tile(picker, 2)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(tile(picker, 2), Qt::Key_Return);

@@ -177,11 +177,15 @@ TEST_F(SmartToolsPanelTest, ChipsAndSwatchesAnswerSpaceAndEnterFromTheKeyboard) 
         {"background-White", Qt::Key_Space, [&] { return photo->adjustments().fields().bgColor == 0xFFFFFFFF; }},
         {"background-Black", Qt::Key_Enter, [&] { return photo->adjustments().fields().bgColor == 0xFF101010; }},
     };
+    QApplication::setActiveWindow(page.get());
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.key);
         QAbstractButton* button = control(c.key);
         EXPECT_EQ(button->focusPolicy(), Qt::TabFocus);
+        const QImage unfocused = button->grab().toImage();
         button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_NE(button->grab().toImage(), unfocused) << "a ring shows where the keyboard is";
         QTest::keyClick(button, c.press);
         EXPECT_TRUE(c.written());
     }
