@@ -239,6 +239,22 @@ TEST_F(FacePickerTest, AFaceAtThePhotosEdgeLeavesTheWindowOutsideItEmpty) {
     EXPECT_TRUE(near(inside.pixelColor(8, 24), ground));
 }
 
+TEST_F(FacePickerTest, WhileNewPixelsLoadTheTilesKeepTheOldPicture) {
+    const QColor before(200, 60, 60), after(40, 60, 220);
+    const cv::Size size(kPhotoWidth, kPhotoHeight);
+    const PhotoPtr photo = addPhoto("changing.jpg", markedPhoto(size, before, {0.5, 0.5}, 1, before));
+    FacePicker* picker = pickerFor(photo, summaryOf(kThree));
+    ASSERT_TRUE(near(painted(picker, 0).pixelColor(24, 24), before));
+
+    // As the eraser leaves it: new pixels, then the library told. The card's analysis answers
+    // at once, so the picker shows the new faces before the new picture is decoded.
+    writePhoto("changing.jpg", markedPhoto(size, after, {0.5, 0.5}, 1, after), 5);
+    library().sourceChanged(*photo);
+    ASSERT_TRUE(picker->isVisible());
+    EXPECT_TRUE(near(tile(picker, 0)->grab().toImage().pixelColor(24, 24), before)) << "the old picture stays";
+    ASSERT_TRUE(eventually([&] { return near(tile(picker, 0)->grab().toImage().pixelColor(24, 24), after); }));
+}
+
 TEST_F(FacePickerTest, OneFaceShowsNoPicker) {
     const PhotoPtr photo = addPhoto("one.jpg");
     FacePicker* picker = pickerFor(photo, summaryOf({kThree[0]}));
