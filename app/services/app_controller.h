@@ -143,7 +143,9 @@ public:
     // The operations that need the photo engine fail with "Engine not started" before the
     // worker pool runs, and with the worker's message when the job fails; the library is
     // then left as it was.
-    // Replaces the photo's edit by the automatic colour edit proposed from it.
+    // Sets the photo's exposure, contrast, highlights, shadows, temperature, tint and vibrance
+    // to the automatic colour edit proposed from it; its other fields stay as they are when
+    // the proposal lands.
     QCoro::Task<> autoColor(PhotoPtr photo);
     // Judges the photo and stores the issues found on it. Never fails: without the engine, or
     // when the check fails, nothing is stored and no issue is answered.

@@ -17,8 +17,18 @@ EngineWorkerPool& AppController::_engine() {
 
 QCoro::Task<> AppController::autoColor(PhotoPtr photo) {
     auto proposing = _engine().run(AutoColorJob{photo->path().string(), photo->adjustments()});
-    Adjustments proposed = co_await proposing;
-    library_.setAdjustments(*photo, std::move(proposed), l10n::tr("Auto color"));
+    const Adjustments proposed = co_await proposing;
+    // Only the proposal's own fields land: edits made while it ran stay.
+    const AdjustmentFields& colour = proposed.fields();
+    library_.setAdjustments(*photo,
+                            photo->adjustments().copyWith({.exposure = colour.exposure,
+                                                           .contrast = colour.contrast,
+                                                           .highlights = colour.highlights,
+                                                           .shadows = colour.shadows,
+                                                           .temperature = colour.temperature,
+                                                           .tint = colour.tint,
+                                                           .vibrance = colour.vibrance}),
+                            l10n::tr("Auto color"));
 }
 
 QCoro::Task<std::vector<QualityIssue>> AppController::checkQuality(PhotoPtr photo) {

@@ -141,28 +141,35 @@ std::optional<Face> PhotoAnalysis::mainFace() const {
 
 PhotoAnalysis PhotoAnalysis::withFaces(std::vector<Face> faces) const { return {std::move(faces), segments_}; }
 
-PhotoAnalysis PhotoAnalysis::only(std::span<const double> points) const {
-    // 1.
-    if (points.size() < 2 || faces_.size() <= 1) return *this;
-    // 2.
-    std::vector<bool> chosen(faces_.size(), false);
+std::vector<bool> pickedFaces(std::span<const std::array<double, 4>> boxes, std::span<const double> points) {
+    std::vector<bool> picked(boxes.size(), false);
     for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
         const double px = points[i];
         const double py = points[i + 1];
         std::size_t nearest = 0;
         double best = std::numeric_limits<double>::infinity();
-        for (std::size_t f = 0; f < faces_.size(); ++f) {
-            const Face& face = faces_[f];
-            const double dx = (face.x() + face.w() / 2 - px) / face.w();
-            const double dy = (face.y() + face.h() / 2 - py) / face.h();
+        for (std::size_t f = 0; f < boxes.size(); ++f) {
+            const auto& [x, y, w, h] = boxes[f];
+            const double dx = (x + w / 2 - px) / w;
+            const double dy = (y + h / 2 - py) / h;
             const double d = dx * dx + dy * dy;
             if (d < best) {
                 best = d;
                 nearest = f;
             }
         }
-        if (best < 1) chosen[nearest] = true;
+        if (best < 1) picked[nearest] = true;
     }
+    return picked;
+}
+
+PhotoAnalysis PhotoAnalysis::only(std::span<const double> points) const {
+    // 1.
+    if (points.size() < 2 || faces_.size() <= 1) return *this;
+    // 2.
+    std::vector<std::array<double, 4>> boxes;
+    for (const Face& face : faces_) boxes.push_back({face.x(), face.y(), face.w(), face.h()});
+    const std::vector<bool> chosen = pickedFaces(boxes, points);
     // 3.
     const auto count = std::count(chosen.begin(), chosen.end(), true);
     if (count == 0 || std::size_t(count) == faces_.size()) return *this;

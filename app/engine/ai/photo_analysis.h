@@ -45,6 +45,13 @@ private:
     std::array<FacePoint, 5> landmarks_;
 };
 
+// The faces that the points (x0, y0, x1, y1, ... as fractions of the photo; a last lone number
+// is left out) pick among `boxes` (x, y, width, height as fractions): each point picks the face
+// whose centre is nearest in units of that face's width and height, the first of equal ones,
+// when it lies within one such unit; a point farther from every face picks none. One flag per
+// box.
+std::vector<bool> pickedFaces(std::span<const std::array<double, 4>> boxes, std::span<const double> points);
+
 // What the AI networks found in one photo: its faces, in the detector's order, and for each
 // segment a 256 x 256 map of class probabilities, row-major (cell (i, j) covers the area
 // centred at ((j + 0.5) / 256, (i + 0.5) / 256) of the picture). Immutable; copies share the

@@ -2,10 +2,12 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QPainter>
 
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
+#include "app/ui/panels/face_picker.h"
 #include "app/ui/theme/glyph_label.h"
 #include "app/ui/theme/studio_theme.h"
 #include "app/ui/theme/themed_label.h"
@@ -42,11 +44,17 @@ AnalyzePhoto controllerAnalysis(AppController& app) {
 }  // namespace
 
 AnalysisBanner::AnalysisBanner(AppController& app, PhotoPtr photo, AnalyzePhoto analyze, QWidget* parent)
-    : QWidget(parent), photo_(std::move(photo)), analyze_(analyze ? std::move(analyze) : controllerAnalysis(app)) {
+    : QWidget(parent),
+      app_(app),
+      photo_(std::move(photo)),
+      analyze_(analyze ? std::move(analyze) : controllerAnalysis(app)) {
     setObjectName("analysis-banner");
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(8);
+    auto* row = new QHBoxLayout;
     row->setSpacing(8);
+    column->addLayout(row);
     icon_ = new GlyphLabel(Icon::hourglassTop, kIconSize, &StudioColors::textMuted, true, this);
     row->addWidget(icon_, 0, Qt::AlignTop);
     text_ = new ThemedLabel(&TextTheme::bodySmall, this);
@@ -57,6 +65,7 @@ AnalysisBanner::AnalysisBanner(AppController& app, PhotoPtr photo, AnalyzePhoto 
     // Eraser work, its undo and a saved liquify edit raise the revision through the library.
     connect(&app.library(), &Library::changed, this, [this] {
         if (photo_->revision() != revision_) _follow();
+        else if (picker_) picker_->refresh();
     });
     _follow();
 }
@@ -67,8 +76,12 @@ void AnalysisBanner::_follow() {
     if (analysis_) disconnect(analysis_.get(), nullptr, this, nullptr);
     revision_ = photo_->revision();
     analysis_ = AnalysisCache::shared().analysisOf(photo_, analyze_);
-    connect(analysis_.get(), &PendingAnalysis::finished, this, &AnalysisBanner::_show);
+    connect(analysis_.get(), &PendingAnalysis::finished, this, [this] {
+        _show();
+        _showPicker();
+    });
     _show();
+    _showPicker();
 }
 
 void AnalysisBanner::_show() {
@@ -76,6 +89,22 @@ void AnalysisBanner::_show() {
     icon_->setIcon(line.icon);
     icon_->setColor(line.color);
     text_->setText(line.text);
+}
+
+void AnalysisBanner::_showPicker() {
+    const std::optional<AnalysisSummary>& found = analysis_->summary();
+    if (!found) {
+        if (picker_) picker_->hide();
+        return;
+    }
+    if (picker_) return picker_->setSummary(*found);
+    picker_ = new FacePicker(
+        photo_, *found,
+        [this](Adjustments adjustments, QString label) {
+            app_.library().setAdjustments(*photo_, std::move(adjustments), std::move(label));
+        },
+        this);
+    static_cast<QVBoxLayout*>(layout())->addWidget(picker_);
 }
 
 void AnalysisBanner::changeEvent(QEvent* event) {

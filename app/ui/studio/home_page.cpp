@@ -19,6 +19,7 @@
 #include "app/ui/panels/adjust_tool_panel.h"
 #include "app/ui/panels/crop_tool_panel.h"
 #include "app/ui/panels/portrait_panel.h"
+#include "app/ui/panels/smart_tools_panel.h"
 #include "app/ui/panels/studio_rail.h"
 #include "app/ui/snack_bar.h"
 #include "app/ui/studio/filmstrip.h"
@@ -42,8 +43,8 @@ constexpr int kPanelWidth = 340;
 
 // The panels whose bodies exist, in rail order: the rail and the strip offer only these, and
 // HomePage::_panelBody makes each of them.
-const std::vector<StudioPanel> kOfferedPanels = {StudioPanel::adjust, StudioPanel::portrait, StudioPanel::crop,
-                                                 StudioPanel::camera};
+const std::vector<StudioPanel> kOfferedPanels = {StudioPanel::adjust, StudioPanel::portrait, StudioPanel::smart,
+                                                 StudioPanel::crop, StudioPanel::camera};
 
 // The local files a drag carries, in its order; other addresses (http) are left out.
 std::vector<std::filesystem::path> localFiles(const QMimeData& dragged) {
@@ -175,6 +176,10 @@ PanelBody HomePage::_panelBody(StudioPanel panel, PhotoPtr photo, QWidget* paren
         case StudioPanel::camera: return {new TetherPanel(app_, parent), {}};
         case StudioPanel::portrait: {
             auto* body = new PortraitPanel(app_, std::move(photo), parent);
+            return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};
+        }
+        case StudioPanel::smart: {
+            auto* body = new SmartToolsPanel(app_, std::move(photo), parent);
             return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};
         }
         default: break;

@@ -73,6 +73,17 @@ std::optional<PanelReset> panelReset(StudioPanel panel, const Adjustments& adjus
                                                     .lensDistortion = 0.0}),
                               QStringLiteral("Reset crop")};
         case StudioPanel::portrait: return PanelReset{resetPortrait(adjustments), QStringLiteral("Reset portrait")};
+        case StudioPanel::smart:
+            return PanelReset{adjustments.copyWith({.bgBlur = 0.0,
+                                                    .bgLight = 0.0,
+                                                    .bgSaturation = 0.0,
+                                                    .bgColor = Argb(0),
+                                                    .bgClean = 0.0,
+                                                    .bgBalance = 0.0,
+                                                    .skyEnhance = 0.0,
+                                                    .skyStyle = 0,
+                                                    .bgBokeh = 0.0}),
+                              QStringLiteral("Reset background")};
         default: return std::nullopt;
     }
 }

@@ -71,6 +71,31 @@ TEST_F(EngineOperationsTest, AutoColorReplacesTheEditAsOneStepOfTheHistory) {
     EXPECT_TRUE(unreadable->adjustments().isIdentity());
 }
 
+TEST_F(EngineOperationsTest, AutoColorSetsItsOwnFieldsOnTheEditAsItStandsWhenTheAnswerLands) {
+    EngineWorkerPool::start(std::nullopt);
+    const PhotoPtr photo = addPhoto("photo.jpg", Adjustments({.exposure = 0.2}));
+    const AdjustmentFields proposed =
+        waitForTask(EngineWorkerPool::current()->run(AutoColorJob{photo->path().string(), photo->adjustments()}))
+            .fields();
+    auto correcting = controller->autoColor(photo);
+    // The answer comes through the event loop: this edit lands while the job runs.
+    library().setAdjustments(*photo, Adjustments({.exposure = 0.9, .saturation = 0.3, .bgBlur = 0.4, .skyStyle = 2}),
+                             "Edit");
+    waitForTask(std::move(correcting));
+    const AdjustmentFields& f = photo->adjustments().fields();
+    EXPECT_EQ(f.exposure, proposed.exposure);
+    EXPECT_EQ(f.contrast, proposed.contrast);
+    EXPECT_EQ(f.highlights, proposed.highlights);
+    EXPECT_EQ(f.shadows, proposed.shadows);
+    EXPECT_EQ(f.temperature, proposed.temperature);
+    EXPECT_EQ(f.tint, proposed.tint);
+    EXPECT_EQ(f.vibrance, proposed.vibrance);
+    EXPECT_EQ(f.saturation, 0.3);
+    EXPECT_EQ(f.bgBlur, 0.4);
+    EXPECT_EQ(f.skyStyle, 2);
+    EXPECT_EQ(lastStep(*photo), "Auto color");
+}
+
 TEST_F(EngineOperationsTest, MatchingGivesEachTickedPhotoTheSourcesEditedColours) {
     EngineWorkerPool::start(std::nullopt);
     const PhotoPtr source = addPhoto("source.jpg", Adjustments({.exposure = 0.5}));

@@ -2,6 +2,7 @@
 // synthetic networks: what it says for faces, people and failures, one analysis per version
 // of a photo's pixels, and a new one once they change.
 #include "app/ui/panels/analysis_banner.h"
+#include "app/ui/panels/face_picker.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorosignal.h>
@@ -45,7 +46,8 @@ protected:
 
     AnalysisBanner* showBanner(const PhotoPtr& photo, AnalyzePhoto analyze = {}) {
         auto* banner = new AnalysisBanner(*controller, photo, std::move(analyze));
-        showOnScreen({320, 120}, Brightness::light, banner);
+        // Room for the face picker under the line.
+        showOnScreen({320, 240}, Brightness::light, banner);
         return banner;
     }
 
@@ -175,6 +177,8 @@ TEST_F(AnalysisBannerTest, EachStateInBothLanguages) {
             });
             banner->setFixedWidth(300);
             QApplication::processEvents();
+            if (FacePicker* picker = banner->picker(); picker && picker->isVisible())
+                ASSERT_TRUE(eventually([&] { return !picker->picture().isNull(); })) << "the faces' crops";
             const QString name = QStringLiteral("app/ui/panels/screenshots/banner_%1%2.png")
                                      .arg(picture.name, vietnamese ? "_vi" : "");
             EXPECT_TRUE(testsupport::matchesScreenshot(*banner, name)) << picture.name;

@@ -28,7 +28,8 @@
 
 namespace {
 
-constexpr std::array kOffered = {StudioPanel::adjust, StudioPanel::portrait, StudioPanel::crop, StudioPanel::camera};
+constexpr std::array kOffered = {StudioPanel::adjust, StudioPanel::portrait, StudioPanel::smart, StudioPanel::crop,
+                                 StudioPanel::camera};
 
 class PanelAreaTest : public StudioTest {
 protected:
@@ -120,6 +121,7 @@ TEST_F(PanelAreaTest, TheRailOffersThePanelsThatExistAndMarksTheCurrentOneAndTho
     };
     const Case cases[] = {{StudioPanel::adjust, true},
                           {StudioPanel::portrait, false},
+                          {StudioPanel::smart, false},
                           {StudioPanel::crop, false},
                           {StudioPanel::camera, false}};
     for (StudioPanel chosen : kOffered) {
@@ -289,7 +291,14 @@ TEST_F(PanelAreaTest, ResetThisToolRestoresOnlyThePanelsFieldsInOneStep) {
                                             .lensDistortion = 0.15,
                                             .curveRgb = {0, 0.3, 0.5, 0.75, 1},
                                             .curveB = {0, 0.2, 0.5, 0.8, 1}})
-                                   .withHsl(HslBand::blue, HslAdjust(10, 0.2, -0.1));
+                                   .withHsl(HslBand::blue, HslAdjust(10, 0.2, -0.1))
+                                   .copyWith({.bgBlur = 0.3,
+                                              .bgLight = 0.2,
+                                              .bgColor = 0xFF101010,
+                                              .bgBalance = 0.5,
+                                              .skyEnhance = 0.4,
+                                              .skyStyle = 2,
+                                              .bgBokeh = 0.2});
     struct Case {
         StudioPanel panel;
         const char* label;
@@ -318,6 +327,15 @@ TEST_F(PanelAreaTest, ResetThisToolRestoresOnlyThePanelsFieldsInOneStep) {
              EXPECT_TRUE(after.hasHsl());
              EXPECT_TRUE(after.hasCurves());
              EXPECT_EQ(f.vignette, -0.2);
+         }},
+        {StudioPanel::smart, "Reset background",
+         [&](const AdjustmentFields& f, const Adjustments& after) {
+             for (double v : {f.bgBlur, f.bgBokeh, f.bgLight, f.bgSaturation, f.bgClean, f.bgBalance, f.skyEnhance})
+                 EXPECT_EQ(v, 0.0);
+             EXPECT_EQ(f.bgColor, 0u);
+             EXPECT_EQ(f.skyStyle, 0);
+             EXPECT_EQ(f.exposure, 0.5) << "every other edit is left alone";
+             EXPECT_EQ(after.geometryOnly(), edited.geometryOnly());
          }},
     };
     writeThree();
