@@ -24,6 +24,11 @@ QStringList nameFilters(const std::vector<FileTypeGroup>& groups) {
     return filters;
 }
 
+// The types the library takes in.
+QString imagesFilter() {
+    return nameFilters({{l10n::tr("Images"), {"jpg", "jpeg", "png", "tif", "tiff", "webp"}}}).front();
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> pickFolder(QWidget* parent, const QString& confirm) {
@@ -42,12 +47,26 @@ std::optional<std::filesystem::path> pickFolder(QWidget* parent, const QString& 
 std::vector<std::filesystem::path> pickImageFiles(QWidget* parent) {
     if (filesStandIn) return filesStandIn();
     QPointer<QWidget> guard(parent);
-    const QStringList chosen = QFileDialog::getOpenFileNames(
-        parent, QString(), QString(), l10n::tr("Images") + " (*.jpg *.jpeg *.png *.tif *.tiff *.webp)");
+    const QStringList chosen = QFileDialog::getOpenFileNames(parent, QString(), QString(), imagesFilter());
     std::vector<std::filesystem::path> paths;
     if (!guard) return paths;
     for (const QString& file : chosen) paths.push_back(pathOf(file));
     return paths;
+}
+
+std::optional<std::filesystem::path> pickImageFile(QWidget* parent, const QString& confirm) {
+    if (filesStandIn) {
+        const std::vector<std::filesystem::path> chosen = filesStandIn();
+        if (chosen.empty()) return std::nullopt;
+        return chosen.front();
+    }
+    QPointer<QWidget> guard(parent);
+    QFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(imagesFilter());
+    dialog.setLabelText(QFileDialog::Accept, confirm);
+    if (dialog.exec() != QDialog::Accepted || !guard || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return pathOf(dialog.selectedFiles().front());
 }
 
 std::optional<std::filesystem::path> pickSaveLocation(QWidget* parent, const QString& suggestedName,

@@ -16,6 +16,8 @@ class QWidget;
 std::optional<std::filesystem::path> pickFolder(QWidget* parent, const QString& confirm = {});
 // Several image files of the types the library takes in.
 std::vector<std::filesystem::path> pickImageFiles(QWidget* parent);
+// One image file of those types; `confirm` labels the confirm button.
+std::optional<std::filesystem::path> pickImageFile(QWidget* parent, const QString& confirm);
 
 // A named group of file extensions (without the dot) the save chooser offers as one type.
 struct FileTypeGroup {
@@ -33,6 +35,7 @@ std::optional<std::filesystem::path> pickSaveLocation(QWidget* parent, const QSt
 class ScopedFileChoosers {
 public:
     using Folder = std::function<std::optional<std::filesystem::path>(const QString& confirm)>;
+    // Answers both image choosers; the one-file chooser takes the first.
     using Files = std::function<std::vector<std::filesystem::path>()>;
     using Save = std::function<std::optional<std::filesystem::path>(const QString& suggestedName,
                                                                     const std::vector<FileTypeGroup>& groups)>;

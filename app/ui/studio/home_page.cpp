@@ -17,6 +17,7 @@
 #include "app/ui/file_choosers.h"
 #include "app/ui/navigator.h"
 #include "app/ui/panels/adjust_tool_panel.h"
+#include "app/ui/panels/color_match_panel.h"
 #include "app/ui/panels/crop_tool_panel.h"
 #include "app/ui/panels/portrait_panel.h"
 #include "app/ui/panels/smart_tools_panel.h"
@@ -43,8 +44,8 @@ constexpr int kPanelWidth = 340;
 
 // The panels whose bodies exist, in rail order: the rail and the strip offer only these, and
 // HomePage::_panelBody makes each of them.
-const std::vector<StudioPanel> kOfferedPanels = {StudioPanel::adjust, StudioPanel::portrait, StudioPanel::smart,
-                                                 StudioPanel::crop, StudioPanel::camera};
+const std::vector<StudioPanel> kOfferedPanels = {StudioPanel::adjust, StudioPanel::colorMatch, StudioPanel::portrait,
+                                                 StudioPanel::smart, StudioPanel::crop, StudioPanel::camera};
 
 // The local files a drag carries, in its order; other addresses (http) are left out.
 std::vector<std::filesystem::path> localFiles(const QMimeData& dragged) {
@@ -171,6 +172,10 @@ PanelBody HomePage::_panelBody(StudioPanel panel, PhotoPtr photo, QWidget* paren
         }
         case StudioPanel::crop: {
             auto* body = new CropToolPanel(app_, std::move(photo), parent);
+            return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};
+        }
+        case StudioPanel::colorMatch: {
+            auto* body = new ColorMatchPanel(app_, std::move(photo), parent);
             return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};
         }
         case StudioPanel::camera: return {new TetherPanel(app_, parent), {}};

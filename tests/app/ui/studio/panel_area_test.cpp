@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr std::array kOffered = {StudioPanel::adjust, StudioPanel::portrait, StudioPanel::smart, StudioPanel::crop,
-                                 StudioPanel::camera};
+constexpr std::array kOffered = {StudioPanel::adjust, StudioPanel::colorMatch, StudioPanel::portrait,
+                                 StudioPanel::smart,  StudioPanel::crop,       StudioPanel::camera};
 
 class PanelAreaTest : public StudioTest {
 protected:
@@ -120,6 +120,7 @@ TEST_F(PanelAreaTest, TheRailOffersThePanelsThatExistAndMarksTheCurrentOneAndTho
         bool dot;
     };
     const Case cases[] = {{StudioPanel::adjust, true},
+                          {StudioPanel::colorMatch, false},
                           {StudioPanel::portrait, false},
                           {StudioPanel::smart, false},
                           {StudioPanel::crop, false},
