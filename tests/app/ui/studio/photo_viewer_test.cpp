@@ -173,6 +173,27 @@ TEST_F(PhotoViewerTest, AFailureShowsItsTextAndTheNextRenderClearsIt) {
     EXPECT_EQ(rendered[0].size(), qsizetype(kGreen.size()));
 }
 
+TEST_F(PhotoViewerTest, ABeforeImageThatFailsShowsItsTextAndAppliesNeitherPicture) {
+    std::vector<QByteArray> rendered;
+    open({.path = "/photos/a.jpg"});
+    viewer->setOnRendered([&](const QByteArray& bytes) { rendered.push_back(bytes); });
+    ASSERT_TRUE(calls(2));
+    // The after picture comes first and starts its decode; then the before image fails.
+    script.answer(0, kGreen);
+    script.answer(1, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->errorText().has_value(); }, 5000));
+    EXPECT_EQ(*viewer->errorText(), "broken file");
+    EXPECT_TRUE(viewer->imageSize().isEmpty());
+    EXPECT_FALSE(viewer->hasBeforeImage());
+    EXPECT_TRUE(rendered.empty());
+
+    viewer->setInputs({.path = "/photos/a.jpg", .adjustments = Adjustments({.exposure = 0.2})});
+    ASSERT_TRUE(calls(4)) << "the view was left free for the next render";
+    script.answer(2, kGreen);
+    script.answer(3, kRed);
+    EXPECT_TRUE(shown({120, 80}));
+}
+
 TEST_F(PhotoViewerTest, TheSplitShowsBeforeLeftOfTheDividerAndFollowsClicks) {
     open({.path = "/photos/a.jpg", .compare = true});
     settleFirst(kGreen, kRed);
