@@ -16,6 +16,7 @@
 #include "app/engine/editor_engine.h"
 #include "app/l10n/tr.h"
 #include "app/support/off_thread.h"
+#include "app/ui/studio/shared_renders.h"
 #include "app/ui/theme/icon_font.h"
 #include "app/ui/theme/icons.h"
 #include "app/ui/theme/studio_theme.h"
@@ -86,12 +87,12 @@ void paintTag(QPainter& painter, const QString& text, QPointF topLeft, bool from
 }  // namespace
 
 PhotoViewer::Renderer PhotoViewer::engineRenderer() {
-    return [](std::string path, Adjustments adjustments, int size,
-              std::optional<LiquifyField> liquify) -> QCoro::Task<Jpeg> {
+    return viewer::sharingRenders([](std::string path, Adjustments adjustments, int size,
+                                     std::optional<LiquifyField> liquify) -> QCoro::Task<Jpeg> {
         auto render = EditorEngine::renderPreviewInBackground(std::move(path), std::move(adjustments), size,
                                                               liquify ? &*liquify : nullptr);
         co_return co_await render;
-    };
+    });
 }
 
 PhotoViewer::PhotoViewer(ViewerInputs inputs, Renderer renderer, QWidget* parent)

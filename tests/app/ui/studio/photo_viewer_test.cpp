@@ -10,6 +10,7 @@
 
 #include "app/l10n/tr.h"
 #include "app/ui/studio/photo_viewer.h"
+#include "app/ui/studio/shared_renders.h"
 #include "app/ui/theme/studio_theme.h"
 
 namespace {
@@ -59,8 +60,9 @@ class PhotoViewerTest : public ::testing::Test {
 protected:
     PhotoViewerTest() { l10n::setVietnamese(false); }
 
-    void open(ViewerInputs inputs) {
-        viewer = std::make_unique<PhotoViewer>(std::move(inputs), script.renderer());
+    void open(ViewerInputs inputs) { open(std::move(inputs), script.renderer()); }
+    void open(ViewerInputs inputs, PhotoViewer::Renderer renderer) {
+        viewer = std::make_unique<PhotoViewer>(std::move(inputs), std::move(renderer));
         StudioTheme::install(viewer.get(), buildTheme(Brightness::light, false));
         viewer->resize(400, 300);
         viewer->show();
@@ -210,6 +212,69 @@ TEST_F(PhotoViewerTest, TheSplitShowsBeforeLeftOfTheDividerAndFollowsClicks) {
     QTest::mouseClick(viewer.get(), Qt::LeftButton, {}, QPoint(viewer->width(), 150));
     EXPECT_DOUBLE_EQ(viewer->split(), 1);
     EXPECT_GT(colorAt(right).red(), 200) << "split 1 shows only the before image";
+}
+
+struct OpenedWith {
+    const char* what;
+    Adjustments adjustments;
+    std::size_t renders;
+};
+
+class SharedRendersTest : public PhotoViewerTest, public ::testing::WithParamInterface<OpenedWith> {};
+
+// A photo opened with an edit of geometry alone asks for the same picture twice at once.
+TEST_P(SharedRendersTest, APhotoOpenedRendersEachDistinctPictureOnce) {
+    open({.path = "/photos/a.jpg", .adjustments = GetParam().adjustments, .compare = true},
+         viewer::sharingRenders(script.renderer()));
+    ASSERT_TRUE(calls(GetParam().renders));
+    for (std::size_t call = 0; call < GetParam().renders; ++call) script.answer(call, kGreen);
+    ASSERT_TRUE(shown({120, 80}));
+    EXPECT_TRUE(viewer->hasBeforeImage()) << "the split has both sides";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, SharedRendersTest,
+    ::testing::Values(OpenedWith{"none", Adjustments(), 1},
+                      OpenedWith{"crop", Adjustments({.crop = CropRatio::r1x1, .rotation = 90}), 1},
+                      OpenedWith{"exposure", Adjustments({.exposure = 0.5}), 2}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(PhotoViewerTest, ASharedRenderThatFailsFailsEveryCallerAndIsNotKept) {
+    const PhotoViewer::Renderer shared = viewer::sharingRenders(script.renderer());
+    QStringList failures;
+    int ended = 0;
+    const auto ask = [&]() -> QCoro::Task<> {
+        try {
+            auto rendering = shared("/photos/a.jpg", Adjustments(), 1800, std::nullopt);
+            co_await rendering;
+        } catch (const std::exception& error) {
+            failures << QString::fromUtf8(error.what());
+        }
+        ++ended;
+    };
+    ask();
+    ask();
+    ASSERT_TRUE(calls(1));
+    script.answer(0, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failures.size() == 2; }, 5000));
+    EXPECT_EQ(failures, QStringList({"broken file", "broken file"}));
+
+    ask();
+    EXPECT_TRUE(calls(2)) << "a render that ended is asked anew";
+    script.answer(1, kGreen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 3; }, 5000));
+    EXPECT_EQ(failures.size(), 2);
+}
+
+TEST_F(PhotoViewerTest, RendersWithALiquifyFieldAreNeverShared) {
+    const PhotoViewer::Renderer shared = viewer::sharingRenders(script.renderer());
+    const LiquifyField field = LiquifyField::forAspect(1.5);
+    auto first = shared("/photos/a.jpg", Adjustments(), 1800, field.copy());
+    auto second = shared("/photos/a.jpg", Adjustments(), 1800, field.copy());
+    EXPECT_TRUE(calls(2));
+    script.answer(0, kGreen);
+    script.answer(1, kGreen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isReady() && second.isReady(); }, 5000));
 }
 
 TEST(ViewerFit, FitsWholeAndCentres) {
