@@ -82,7 +82,7 @@ struct Studio {
         paints.expect(name);
         const auto start = Steady::now();
         tethered.camera().injectEvent(ptp::kEventObjectAdded, {handle});
-        benchwaits::runUntil([&] { return paints.painted(); });
+        benchwaits::serveUntil([&] { return paints.painted(); });
         const double elapsed = seconds(Steady::now() - start);
         tethered.awaitShotDone(handle, name);
         return elapsed;

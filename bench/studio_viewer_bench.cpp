@@ -71,12 +71,12 @@ struct Studio {
     PhotoViewer* viewer() const { return page->findChild<StudioCanvas*>()->viewer(); }
 
     // Selects the photo and returns once the viewer has painted its render. The loop is
-    // served without pauses, so the wait adds nothing to what it measures.
+    // served as its events come, so the wait adds no pause to what it measures.
     void show(const char* name) {
         paints.expect(name);
         controller.library().select(folder() / name);
         const auto deadline = benchwaits::Steady::now() + std::chrono::minutes(1);
-        benchwaits::runUntil([&] { return paints.painted() || benchwaits::Steady::now() > deadline; });
+        benchwaits::serveUntil([&] { return paints.painted() || benchwaits::Steady::now() > deadline; });
         if (!paints.painted()) {
             std::fprintf(stderr, "%s was never shown\n", name);
             std::exit(1);
