@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -76,6 +77,9 @@ struct Studio {
         paints.expect(name);
         controller.library().select(folder() / name);
         const auto deadline = benchwaits::Steady::now() + std::chrono::minutes(1);
+        // Wakes the loop to look at the clock should nothing else come.
+        QTimer wake;
+        wake.start(1000);
         benchwaits::serveUntil([&] { return paints.painted() || benchwaits::Steady::now() > deadline; });
         if (!paints.painted()) {
             std::fprintf(stderr, "%s was never shown\n", name);
@@ -147,7 +151,8 @@ int main(int argc, char** argv) {
     const int status = benchratios::runAndReport(argc, argv, [](const benchratios::Recorder& recorder) {
         std::printf("preview size %d\n", previewSize);
         benchratios::printRatio(recorder, "select to paint, default recipe / floor, fastest runs",
-                                "SelectToPaint/recipe:0/repeats:5/real_time", "Floor/repeats:5/real_time", "at most 1.3x");
+                                "SelectToPaint/recipe:0/repeats:5/real_time", "Floor/repeats:5/real_time",
+                                "at most 1.3x");
         benchratios::printRatio(recorder, "select to paint, look + tone / floor, fastest runs",
                                 "SelectToPaint/recipe:1/repeats:5/real_time", "Floor/repeats:5/real_time", "");
     });

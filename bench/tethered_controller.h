@@ -27,7 +27,8 @@ public:
         controller_ = std::make_unique<AppController>(hub_.appEnd());
         SettingsStore::instance().setString("workingFolder", QString::fromStdString(folder.string()));
         testsupport::waitForTask(controller_->init());
-        benchwaits::runUntil([&] { return logged([](const QString& line) { return line.startsWith("Camera lists "); }); });
+        benchwaits::runUntil(
+            [&] { return logged([](const QString& line) { return line.startsWith("Camera lists "); }); });
     }
 
     AppController& controller() { return *controller_; }
