@@ -20,4 +20,10 @@ inline void runUntil(const std::function<bool()>& done) {
     }
 }
 
+// Serves the loop until `done` holds, asleep while no event comes: for what only the loop's
+// events bring about (a paint), so that the wait takes no core from the work it waits on.
+inline void serveUntil(const std::function<bool()>& done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 }  // namespace benchwaits

@@ -29,7 +29,7 @@ simcam::Bytes twelveMegapixelJpeg() {
     return jpeg;
 }
 
-double secondsOfBareRead(const std::shared_ptr<const simcam::Bytes>& bytes, const std::string& path) {
+double secondsOfReadInto(const std::shared_ptr<const simcam::Bytes>& bytes, const std::string& path) {
     auto camera = std::make_shared<simcam::SimCamera>(simcam::SimPersonality::Fujifilm(), SteadyClock());
     simcam::SimObject object;
     object.filename = u"BARE.JPG";
@@ -44,7 +44,11 @@ double secondsOfBareRead(const std::shared_ptr<const simcam::Bytes>& bytes, cons
     std::uint64_t written = 0;
     session.ExecuteReadToFile(ptp::kGetObject, {handle}, fd, written);
     ::close(fd);
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double secondsOfBareRead(const std::shared_ptr<const simcam::Bytes>& bytes, const std::string& path) {
+    const double elapsed = secondsOfReadInto(bytes, path);
     ::unlink(path.c_str());
     return elapsed;
 }

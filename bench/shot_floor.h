@@ -13,7 +13,10 @@ tethra::simcam::Bytes twelveMegapixelJpeg();
 
 // Seconds to read `bytes` from a simulated camera straight into a file at `path`, through
 // a session of its own, without a flush (as a shot's event is sent before its flush); the
-// file is removed afterwards.
+// file stays.
+double secondsOfReadInto(const std::shared_ptr<const tethra::simcam::Bytes>& bytes, const std::string& path);
+
+// The same read, with the file removed afterwards.
 double secondsOfBareRead(const std::shared_ptr<const tethra::simcam::Bytes>& bytes, const std::string& path);
 
 }  // namespace shotfloor

@@ -1,12 +1,14 @@
-// Selecting a 24-megapixel JPEG in the studio window (1440 x 900) until the viewer has painted
-// it, against the floor on the same file and size: the reduced decode, an area-average
+// Selecting a 24-megapixel JPEG in the studio window (1440 x 900) until the viewer first paints
+// its preview, against the floor on the same file and size: the reduced decode, an area-average
 // resize, the encode at the preview's quality and the decode of those bytes, on one thread.
-// The ratio is printed at the end; its bound is met in a full run, not asserted.
+// Each repeats five times; the ratio of the fastest runs is printed at the end, its bound met
+// in a full run, not asserted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
-#include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <opencv2/core/utility.hpp>
@@ -23,9 +25,11 @@
 #include "app/ui/studio/studio_canvas.h"
 #include "app/ui/theme/studio_theme.h"
 #include "bench_ratios.h"
+#include "bench_waits.h"
 #include "channels/binary_messenger.h"
 #include "qt_task.h"
 #include "bench_pictures.h"
+#include "viewer_paints.h"
 
 namespace {
 
@@ -54,6 +58,7 @@ struct Studio {
     channels::MessageHub hub{qtTaskPoster()};
     AppController controller{hub.appEnd()};
     std::unique_ptr<HomePage> page;
+    ViewerPaints paints;
 
     Studio() {
         testsupport::waitForTask(controller.library().openFolder(folder()));
@@ -66,16 +71,20 @@ struct Studio {
 
     PhotoViewer* viewer() const { return page->findChild<StudioCanvas*>()->viewer(); }
 
-    // Selects the photo and returns once the viewer has painted its render.
+    // Selects the photo and returns once the viewer has painted its render. The loop is
+    // served as its events come, so the wait adds no pause to what it measures.
     void show(const char* name) {
+        paints.expect(name);
         controller.library().select(folder() / name);
-        const bool shown = QTest::qWaitFor([&] { return viewer() && viewer()->inputs().path.filename() == name &&
-                                                        !viewer()->imageSize().isEmpty(); }, 60000);
-        if (!shown) {
+        const auto deadline = benchwaits::Steady::now() + std::chrono::minutes(1);
+        // Wakes the loop to look at the clock should nothing else come.
+        QTimer wake;
+        wake.start(1000);
+        benchwaits::serveUntil([&] { return paints.painted() || benchwaits::Steady::now() > deadline; });
+        if (!paints.painted()) {
             std::fprintf(stderr, "%s was never shown\n", name);
             std::exit(1);
         }
-        viewer()->repaint();
     }
 
     void setRecipe(const Adjustments& recipe) {
@@ -121,14 +130,15 @@ void Floor(benchmark::State& state) {
     cv::setNumThreads(threads);
 }
 
-void timed(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+void repeated(benchmark::internal::Benchmark* benchmark) {
+    benchratios::timed(benchmark);
+    benchmark->Repetitions(5);
 }
 
 }  // namespace
 
-BENCHMARK(SelectToPaint)->ArgName("recipe")->Arg(0)->Arg(1)->Apply(timed);
-BENCHMARK(Floor)->Apply(timed);
+BENCHMARK(SelectToPaint)->ArgName("recipe")->Arg(0)->Arg(1)->Apply(repeated);
+BENCHMARK(Floor)->Apply(repeated);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -138,15 +148,14 @@ int main(int argc, char** argv) {
     writePhotos();
     Studio window;
     studio = &window;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchratios::Recorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
-    std::printf("\npreview size %d\n", previewSize);
-    benchratios::printRatio(recorder, "select to paint, default recipe / floor", "SelectToPaint/recipe:0/real_time",
-                            "Floor/real_time", "at most 1.3x");
-    benchratios::printRatio(recorder, "select to paint, look + tone / floor", "SelectToPaint/recipe:1/real_time",
-                            "Floor/real_time", "");
+    const int status = benchratios::runAndReport(argc, argv, [](const benchratios::Recorder& recorder) {
+        std::printf("preview size %d\n", previewSize);
+        benchratios::printRatio(recorder, "select to paint, default recipe / floor, fastest runs",
+                                "SelectToPaint/recipe:0/repeats:5/real_time", "Floor/repeats:5/real_time",
+                                "at most 1.3x");
+        benchratios::printRatio(recorder, "select to paint, look + tone / floor, fastest runs",
+                                "SelectToPaint/recipe:1/repeats:5/real_time", "Floor/repeats:5/real_time", "");
+    });
     studio = nullptr;
-    return 0;
+    return status;
 }

@@ -17,6 +17,7 @@
 #include "app/l10n/tr.h"
 #include "app/support/off_thread.h"
 #include "app/ui/spinner.h"
+#include "app/ui/studio/shared_renders.h"
 #include "app/ui/theme/icon_font.h"
 #include "app/ui/theme/icons.h"
 #include "app/ui/theme/studio_theme.h"
@@ -89,12 +90,12 @@ void paintTag(QPainter& painter, const QString& text, QPointF topLeft, bool from
 }  // namespace
 
 PhotoViewer::Renderer PhotoViewer::engineRenderer() {
-    return [](std::string path, Adjustments adjustments, int size,
-              std::optional<LiquifyField> liquify) -> QCoro::Task<Jpeg> {
+    return viewer::sharingRenders([](std::string path, Adjustments adjustments, int size,
+                                     std::optional<LiquifyField> liquify) -> QCoro::Task<Jpeg> {
         auto render = EditorEngine::renderPreviewInBackground(std::move(path), std::move(adjustments), size,
                                                               liquify ? &*liquify : nullptr);
         co_return co_await render;
-    };
+    });
 }
 
 PhotoViewer::PhotoViewer(ViewerInputs inputs, Renderer renderer, QWidget* parent)
@@ -184,38 +185,49 @@ QCoro::Task<> PhotoViewer::_renderNow() {
 
     std::exception_ptr failure;
     QByteArray afterBytes;
-    std::optional<QByteArray> beforeBytes;
     // Both start at once: a task runs from its call.
     auto after = renderer_(path, adjustments, size, std::move(field));
     std::optional<QCoro::Task<Jpeg>> before;
     if (withBefore) before.emplace(renderer_(path, geometry, size, std::nullopt));
+    // Each picture decodes as soon as its bytes are in, beside the other's render or decode.
+    std::optional<QCoro::Task<QImage>> afterPicture;
+    std::optional<QCoro::Task<QImage>> beforePicture;
     try {
         const Jpeg jpeg = co_await after;
         afterBytes = bytesOf(jpeg);
+        afterPicture.emplace(offThread([afterBytes] { return decoded(afterBytes); }));
     } catch (...) {
         failure = std::current_exception();
     }
     if (before) {
         try {
             const Jpeg jpeg = co_await *before;
-            beforeBytes = bytesOf(jpeg);
+            if (!failure) beforePicture.emplace(offThread([bytes = bytesOf(jpeg)] { return decoded(bytes); }));
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    // Every decode started is awaited, also after a failure: none outlives this render.
+    QImage afterImage;
+    QImage beforeImage;
+    if (afterPicture) {
+        try {
+            afterImage = co_await *afterPicture;
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (beforePicture) {
+        try {
+            beforeImage = co_await *beforePicture;
         } catch (...) {
             if (!failure) failure = std::current_exception();
         }
     }
     std::optional<Rendered> rendered;
     if (!failure) {
-        try {
-            const QSize imageSize = headerSize(afterBytes);
-            auto decode = offThread([afterBytes, beforeBytes, imageSize] {
-                Rendered result{decoded(afterBytes), imageSize, std::nullopt};
-                if (beforeBytes) result.before = decoded(*beforeBytes);
-                return result;
-            });
-            rendered = co_await decode;
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        rendered = Rendered{std::move(afterImage), headerSize(afterBytes), std::nullopt};
+        if (beforePicture) rendered->before = std::move(beforeImage);
     }
     if (!self) co_return;
     if (generation == generation_) {

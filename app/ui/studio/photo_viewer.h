@@ -57,7 +57,8 @@ public:
     using Renderer = std::function<QCoro::Task<Jpeg>(std::string path, Adjustments adjustments, int size,
                                                      std::optional<LiquifyField> liquify)>;
 
-    // The engine's preview in the worker pool.
+    // The engine's preview in the worker pool, rendered once for the same picture asked twice
+    // at a time.
     static Renderer engineRenderer();
 
     explicit PhotoViewer(ViewerInputs inputs, Renderer renderer = engineRenderer(), QWidget* parent = nullptr);

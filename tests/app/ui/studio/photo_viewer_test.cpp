@@ -10,6 +10,7 @@
 
 #include "app/l10n/tr.h"
 #include "app/ui/studio/photo_viewer.h"
+#include "app/ui/studio/shared_renders.h"
 #include "app/ui/theme/studio_theme.h"
 
 namespace {
@@ -59,8 +60,9 @@ class PhotoViewerTest : public ::testing::Test {
 protected:
     PhotoViewerTest() { l10n::setVietnamese(false); }
 
-    void open(ViewerInputs inputs) {
-        viewer = std::make_unique<PhotoViewer>(std::move(inputs), script.renderer());
+    void open(ViewerInputs inputs) { open(std::move(inputs), script.renderer()); }
+    void open(ViewerInputs inputs, PhotoViewer::Renderer renderer) {
+        viewer = std::make_unique<PhotoViewer>(std::move(inputs), std::move(renderer));
         StudioTheme::install(viewer.get(), buildTheme(Brightness::light, false));
         viewer->resize(400, 300);
         viewer->show();
@@ -173,6 +175,27 @@ TEST_F(PhotoViewerTest, AFailureShowsItsTextAndTheNextRenderClearsIt) {
     EXPECT_EQ(rendered[0].size(), qsizetype(kGreen.size()));
 }
 
+TEST_F(PhotoViewerTest, ABeforeImageThatFailsShowsItsTextAndAppliesNeitherPicture) {
+    std::vector<QByteArray> rendered;
+    open({.path = "/photos/a.jpg"});
+    viewer->setOnRendered([&](const QByteArray& bytes) { rendered.push_back(bytes); });
+    ASSERT_TRUE(calls(2));
+    // The after picture comes first and starts its decode; then the before image fails.
+    script.answer(0, kGreen);
+    script.answer(1, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->errorText().has_value(); }, 5000));
+    EXPECT_EQ(*viewer->errorText(), "broken file");
+    EXPECT_TRUE(viewer->imageSize().isEmpty());
+    EXPECT_FALSE(viewer->hasBeforeImage());
+    EXPECT_TRUE(rendered.empty());
+
+    viewer->setInputs({.path = "/photos/a.jpg", .adjustments = Adjustments({.exposure = 0.2})});
+    ASSERT_TRUE(calls(4)) << "the view was left free for the next render";
+    script.answer(2, kGreen);
+    script.answer(3, kRed);
+    EXPECT_TRUE(shown({120, 80}));
+}
+
 TEST_F(PhotoViewerTest, TheSplitShowsBeforeLeftOfTheDividerAndFollowsClicks) {
     open({.path = "/photos/a.jpg", .compare = true});
     settleFirst(kGreen, kRed);
@@ -223,6 +246,69 @@ TEST_F(PhotoViewerTest, TheMarkStandsOverThePictureWhileAnEditRendersAndGoesWith
     ASSERT_TRUE(calls(6));
     viewer->setInputs({.path = "/photos/b.jpg"});
     EXPECT_FALSE(viewer->showsProgress()) << "another photo has no picture to stand over";
+}
+
+struct OpenedWith {
+    const char* what;
+    Adjustments adjustments;
+    std::size_t renders;
+};
+
+class SharedRendersTest : public PhotoViewerTest, public ::testing::WithParamInterface<OpenedWith> {};
+
+// A photo opened with an edit of geometry alone asks for the same picture twice at once.
+TEST_P(SharedRendersTest, APhotoOpenedRendersEachDistinctPictureOnce) {
+    open({.path = "/photos/a.jpg", .adjustments = GetParam().adjustments, .compare = true},
+         viewer::sharingRenders(script.renderer()));
+    ASSERT_TRUE(calls(GetParam().renders));
+    for (std::size_t call = 0; call < GetParam().renders; ++call) script.answer(call, kGreen);
+    ASSERT_TRUE(shown({120, 80}));
+    EXPECT_TRUE(viewer->hasBeforeImage()) << "the split has both sides";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, SharedRendersTest,
+    ::testing::Values(OpenedWith{"none", Adjustments(), 1},
+                      OpenedWith{"crop", Adjustments({.crop = CropRatio::r1x1, .rotation = 90}), 1},
+                      OpenedWith{"exposure", Adjustments({.exposure = 0.5}), 2}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(PhotoViewerTest, ASharedRenderThatFailsFailsEveryCallerAndIsNotKept) {
+    const PhotoViewer::Renderer shared = viewer::sharingRenders(script.renderer());
+    QStringList failures;
+    int ended = 0;
+    const auto ask = [&]() -> QCoro::Task<> {
+        try {
+            auto rendering = shared("/photos/a.jpg", Adjustments(), 1800, std::nullopt);
+            co_await rendering;
+        } catch (const std::exception& error) {
+            failures << QString::fromUtf8(error.what());
+        }
+        ++ended;
+    };
+    ask();
+    ask();
+    ASSERT_TRUE(calls(1));
+    script.answer(0, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failures.size() == 2; }, 5000));
+    EXPECT_EQ(failures, QStringList({"broken file", "broken file"}));
+
+    ask();
+    EXPECT_TRUE(calls(2)) << "a render that ended is asked anew";
+    script.answer(1, kGreen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 3; }, 5000));
+    EXPECT_EQ(failures.size(), 2);
+}
+
+TEST_F(PhotoViewerTest, RendersWithALiquifyFieldAreNeverShared) {
+    const PhotoViewer::Renderer shared = viewer::sharingRenders(script.renderer());
+    const LiquifyField field = LiquifyField::forAspect(1.5);
+    auto first = shared("/photos/a.jpg", Adjustments(), 1800, field.copy());
+    auto second = shared("/photos/a.jpg", Adjustments(), 1800, field.copy());
+    EXPECT_TRUE(calls(2));
+    script.answer(0, kGreen);
+    script.answer(1, kGreen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isReady() && second.isReady(); }, 5000));
 }
 
 TEST(ViewerFit, FitsWholeAndCentres) {
