@@ -40,7 +40,7 @@ HdmiInputPicker::HdmiInputPicker(AppController& app, QWidget* parent) : QWidget(
     connect(choice_, &QComboBox::activated, this,
             [this](int index) { app_.tetherSettings().setHdmiInput(choice_->itemData(index).toString()); });
     row->addWidget(choice_, 1);
-    refresh_ = new IconButton(Icon::sync, kRefreshIconSize, this);
+    refresh_ = new IconButton(Icon::refresh, kRefreshIconSize, this);
     refresh_->setObjectName(QStringLiteral("settings-hdmi-refresh"));
     refresh_->setFixedSize(kRefreshSide, kRefreshSide);
     refresh_->setCursor(Qt::PointingHandCursor);

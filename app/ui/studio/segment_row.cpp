@@ -78,7 +78,7 @@ void SegmentRow::_show() {
         const bool chosen = selected_ == int(index);
         button->setChecked(chosen);
         std::optional<Icon> icon = index < icons_.size() ? icons_[index] : std::nullopt;
-        if (mark_ == Mark::check && chosen) icon = Icon::checkCircle;
+        if (mark_ == Mark::check && chosen) icon = Icon::check;
         button->setIcon(icon ? glyphIcon(*icon, kIconSize, chosen ? colors.onInverse : colors.text) : QIcon());
     }
 }

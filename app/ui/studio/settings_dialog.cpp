@@ -36,9 +36,9 @@ struct AppearanceChoice {
 };
 
 constexpr std::array<AppearanceChoice, 3> kAppearances = {{
-    {ThemeMode::system, "System", Icon::compare, "Follows the system's light or dark mode."},
-    {ThemeMode::light, "Light", Icon::brightnessHigh, "White, like the phone app."},
-    {ThemeMode::dark, "Dark", Icon::brightnessLow, "Black around the photo, easier on the eyes in a dim studio."},
+    {ThemeMode::system, "System", Icon::contrast, "Follows the system's light or dark mode."},
+    {ThemeMode::light, "Light", Icon::lightMode, "White, like the phone app."},
+    {ThemeMode::dark, "Dark", Icon::darkMode, "Black around the photo, easier on the eyes in a dim studio."},
 }};
 
 constexpr std::array kCountdowns = {0, 3, 5, 10};
