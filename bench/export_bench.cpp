@@ -1,8 +1,8 @@
 // Previews and exports of a 24-megapixel JPEG: through the worker pool against the direct
 // calls, and against their floor (what any preview or export must do: decode, resize, encode,
 // write). Ratios are printed at the end; the bounds named there are met in a full run, not
-// asserted. On a shared machine run it with --benchmark_repetitions=5: the ratios then use
-// each benchmark's fastest repetition.
+// asserted. Each benchmark runs five times and the ratios use its fastest run: on a shared
+// machine that is the least disturbed one.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -133,13 +133,16 @@ void FinishBands(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(DirectPreview)->ArgName("recipe")->Arg(0)->Arg(1)->Apply(timed);
-BENCHMARK(PoolPreview)->ArgName("recipe")->Arg(0)->Apply(timed);
-BENCHMARK(PreviewFloor)->Apply(timed);
-BENCHMARK(DirectExport)->ArgName("recipe")->Arg(0)->Arg(1)->Arg(2)->Apply(timed);
-BENCHMARK(PoolExport)->ArgName("recipe")->Arg(0)->Apply(timed);
-BENCHMARK(ExportFloor)->ArgName("written")->Arg(0)->Arg(1)->Apply(timed);
-BENCHMARK(FinishBands)->ArgName("one_thread")->Arg(1)->Arg(0)->Apply(timed);
+// The runs of each benchmark, of which the fastest counts.
+constexpr int kRuns = 5;
+
+BENCHMARK(DirectPreview)->ArgName("recipe")->Arg(0)->Arg(1)->Apply(timed)->Repetitions(kRuns);
+BENCHMARK(PoolPreview)->ArgName("recipe")->Arg(0)->Apply(timed)->Repetitions(kRuns);
+BENCHMARK(PreviewFloor)->Apply(timed)->Repetitions(kRuns);
+BENCHMARK(DirectExport)->ArgName("recipe")->Arg(0)->Arg(1)->Arg(2)->Apply(timed)->Repetitions(kRuns);
+BENCHMARK(PoolExport)->ArgName("recipe")->Arg(0)->Apply(timed)->Repetitions(kRuns);
+BENCHMARK(ExportFloor)->ArgName("written")->Arg(0)->Arg(1)->Apply(timed)->Repetitions(kRuns);
+BENCHMARK(FinishBands)->ArgName("one_thread")->Arg(1)->Arg(0)->Apply(timed)->Repetitions(kRuns);
 
 int main(int argc, char** argv) {
     // As the program runs: OpenCV on every core, the pool's workers beside the caller.

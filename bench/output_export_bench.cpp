@@ -1,8 +1,8 @@
 // The export service on a batch of eight different 24-megapixel JPEGs with a look and every
 // finish effect, OpenCV on all cores, against the floor of the same work (each file decoded
 // as the engine reads it and written at quality 100, 4:4:4, one after another): with and
-// without the watermark and frame, so that their share is printed too. On a shared machine
-// run it with --benchmark_repetitions=3: the ratios then use each benchmark's fastest run.
+// without the watermark and frame, so that their share is printed too. Each benchmark runs
+// five times and the ratios use its fastest run: on a shared machine the least disturbed one.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -133,8 +133,17 @@ void ExportFloor(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ExportServiceBatch)->ArgName("overlay")->Arg(0)->Arg(1)->Iterations(1)->Apply(benchratios::timed);
-BENCHMARK(ExportFloor)->Iterations(1)->Apply(benchratios::timed);
+// The runs of each benchmark, of which the fastest counts.
+constexpr int kRuns = 5;
+
+BENCHMARK(ExportServiceBatch)
+    ->ArgName("overlay")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Apply(benchratios::timed)
+    ->Repetitions(kRuns);
+BENCHMARK(ExportFloor)->Iterations(1)->Apply(benchratios::timed)->Repetitions(kRuns);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -153,8 +162,8 @@ int main(int argc, char** argv) {
                             "at most 1.5x");
     benchratios::printRatio(recorder, "8 exports, look + finish, no overlay / floor",
                             "ExportServiceBatch/overlay:0/iterations:1/real_time", "ExportFloor/iterations:1/real_time",
-                            "");
-    benchratios::printShare(recorder, "share of the watermark and frame",
+                            "at most 1.5x");
+    benchratios::printShare(recorder, "share of the watermark and frame (at most 10 %)",
                             "ExportServiceBatch/overlay:1/iterations:1/real_time",
                             "ExportServiceBatch/overlay:0/iterations:1/real_time");
     benchmark::Shutdown();
