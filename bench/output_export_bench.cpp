@@ -11,6 +11,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -131,10 +132,15 @@ void ExportFloor(benchmark::State& state) {
     }
 }
 
-}  // namespace
-
 // The runs of each benchmark, of which the fastest counts.
 constexpr int kRuns = 5;
+
+// The name the runs of benchmark `name` (with its arguments) are reported under.
+std::string repeated(const std::string& name) {
+    return name + "/repeats:" + std::to_string(kRuns) + "/real_time";
+}
+
+}  // namespace
 
 BENCHMARK(ExportServiceBatch)
     ->ArgName("overlay")
@@ -158,14 +164,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&recorder);
     std::printf("\n");
     benchratios::printRatio(recorder, "8 exports, look + finish, watermark + frame / floor",
-                            "ExportServiceBatch/overlay:1/iterations:1/real_time", "ExportFloor/iterations:1/real_time",
+                            repeated("ExportServiceBatch/overlay:1/iterations:1"), repeated("ExportFloor/iterations:1"),
                             "at most 1.5x");
     benchratios::printRatio(recorder, "8 exports, look + finish, no overlay / floor",
-                            "ExportServiceBatch/overlay:0/iterations:1/real_time", "ExportFloor/iterations:1/real_time",
+                            repeated("ExportServiceBatch/overlay:0/iterations:1"), repeated("ExportFloor/iterations:1"),
                             "at most 1.5x");
     benchratios::printShare(recorder, "share of the watermark and frame (at most 10 %)",
-                            "ExportServiceBatch/overlay:1/iterations:1/real_time",
-                            "ExportServiceBatch/overlay:0/iterations:1/real_time");
+                            repeated("ExportServiceBatch/overlay:1/iterations:1"),
+                            repeated("ExportServiceBatch/overlay:0/iterations:1"));
     benchmark::Shutdown();
     return 0;
 }
