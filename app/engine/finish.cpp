@@ -114,14 +114,14 @@ void Finish::vignette(cv::Mat& image, double amount) {
     engine::forEachBand(image, [&](cv::Range rows, BandScratch& scratch) {
         cv::Mat band = image.rowRange(rows);
         const int n = rows.size();
-        cv::Mat factor = scratch.rows(kPlane, CV_32F, n);
-        mask.rowRange(rows).convertTo(factor, CV_32F, 1 / kVignetteOne);
-        cv::Mat pixels = scratch.rows(kPixels, CV_32FC3, n);
-        band.convertTo(pixels, CV_32F);
-        cv::Mat spread = scratch.rows(kSpread, CV_32FC3, n);
-        _merge3(factor, spread);
-        cv::multiply(pixels, spread, pixels);
-        storeBand(pixels, band);
+        cv::Mat spread = scratch.rows(kSpread, CV_16UC3, n);
+        _merge3(mask.rowRange(rows), spread);
+        // In whole numbers: a byte times the fixed-point factor stays below 2^24, so the
+        // product scaled back is exact in floating point, and the one rounding left is the
+        // conversion's to the nearest byte: the bytes of pixels times factors in floats.
+        cv::Mat product = scratch.rows(kPixels, CV_32SC3, n);
+        cv::multiply(band, spread, product, 1, CV_32S);
+        product.convertTo(band, CV_8U, 1 / kVignetteOne);
     });
 }
 
@@ -165,15 +165,13 @@ void Finish::_addGrain(cv::Mat& image, cv::Mat noise) {
     engine::forEachBand(image, [&](cv::Range rows, BandScratch& scratch) {
         cv::Mat band = image.rowRange(rows);
         const int n = rows.size();
-        cv::Mat offset = scratch.rows(kPlane, CV_32F, n);
-        noise.rowRange(rows).convertTo(offset, CV_32F, 1, -128);
-        cv::Mat pixels = scratch.rows(kPixels, CV_32FC3, n);
-        band.convertTo(pixels, CV_32F);
+        cv::Mat offset = scratch.rows(kPlane, CV_16S, n);
+        noise.rowRange(rows).convertTo(offset, CV_16S, 1, -128);
         // The same value on blue, green and red: the grain has no colour.
-        cv::Mat spread = scratch.rows(kSpread, CV_32FC3, n);
+        cv::Mat spread = scratch.rows(kSpread, CV_16SC3, n);
         _merge3(offset, spread);
-        cv::add(pixels, spread, pixels);
-        storeBand(pixels, band);
+        // Whole numbers throughout: their sum saturated to a byte, as in floats.
+        cv::add(band, spread, band, cv::noArray(), CV_8U);
     });
 }
 
