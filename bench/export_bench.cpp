@@ -1,8 +1,8 @@
 // Previews and exports of a 24-megapixel JPEG: through the worker pool against the direct
 // calls, and against their floor (what any preview or export must do: decode, resize, encode,
 // write). Ratios are printed at the end; the bounds named there are met in a full run, not
-// asserted. On a shared machine run it with --benchmark_repetitions=5: the ratios then use
-// each benchmark's fastest repetition.
+// asserted. Each benchmark runs five times and the ratios use its fastest run: on a shared
+// machine that is the least disturbed one.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <map>
+#include <string>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -131,15 +132,23 @@ void FinishBands(benchmark::State& state) {
     cv::setNumThreads(threads);
 }
 
+// The runs of each benchmark, of which the fastest counts.
+constexpr int kRuns = 5;
+
+// The name the runs of benchmark `name` (with its arguments) are reported under.
+std::string repeated(const std::string& name) {
+    return name + "/repeats:" + std::to_string(kRuns) + "/real_time";
+}
+
 }  // namespace
 
-BENCHMARK(DirectPreview)->ArgName("recipe")->Arg(0)->Arg(1)->Apply(timed);
-BENCHMARK(PoolPreview)->ArgName("recipe")->Arg(0)->Apply(timed);
-BENCHMARK(PreviewFloor)->Apply(timed);
-BENCHMARK(DirectExport)->ArgName("recipe")->Arg(0)->Arg(1)->Arg(2)->Apply(timed);
-BENCHMARK(PoolExport)->ArgName("recipe")->Arg(0)->Apply(timed);
-BENCHMARK(ExportFloor)->ArgName("written")->Arg(0)->Arg(1)->Apply(timed);
-BENCHMARK(FinishBands)->ArgName("one_thread")->Arg(1)->Arg(0)->Apply(timed);
+BENCHMARK(DirectPreview)->ArgName("recipe")->Arg(0)->Arg(1)->Apply(timed)->Repetitions(kRuns);
+BENCHMARK(PoolPreview)->ArgName("recipe")->Arg(0)->Apply(timed)->Repetitions(kRuns);
+BENCHMARK(PreviewFloor)->Apply(timed)->Repetitions(kRuns);
+BENCHMARK(DirectExport)->ArgName("recipe")->Arg(0)->Arg(1)->Arg(2)->Apply(timed)->Repetitions(kRuns);
+BENCHMARK(PoolExport)->ArgName("recipe")->Arg(0)->Apply(timed)->Repetitions(kRuns);
+BENCHMARK(ExportFloor)->ArgName("written")->Arg(0)->Arg(1)->Apply(timed)->Repetitions(kRuns);
+BENCHMARK(FinishBands)->ArgName("one_thread")->Arg(1)->Arg(0)->Apply(timed)->Repetitions(kRuns);
 
 int main(int argc, char** argv) {
     // As the program runs: OpenCV on every core, the pool's workers beside the caller.
@@ -152,24 +161,24 @@ int main(int argc, char** argv) {
     Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     std::printf("\n");
-    printRatio(recorder, "(a) preview through the pool / direct", "PoolPreview/recipe:0/real_time",
-               "DirectPreview/recipe:0/real_time", "at most 1.05x");
-    printRatio(recorder, "(a) export through the pool / direct", "PoolExport/recipe:0/real_time",
-               "DirectExport/recipe:0/real_time", "at most 1.05x");
-    printShare(recorder, "(b) edit's share of a preview, default recipe", "DirectPreview/recipe:0/real_time",
-               "PreviewFloor/real_time");
-    printShare(recorder, "(b) edit's share of a preview, look + tone", "DirectPreview/recipe:1/real_time",
-               "PreviewFloor/real_time");
-    printShare(recorder, "(b) edit's share of an export, default recipe", "DirectExport/recipe:0/real_time",
-               "ExportFloor/written:1/real_time");
-    printShare(recorder, "(b) edit's share of an export, look + tone", "DirectExport/recipe:1/real_time",
-               "ExportFloor/written:1/real_time");
-    printRatio(recorder, "(c) export, look + tone + finish / floor with the write", "DirectExport/recipe:2/real_time",
-               "ExportFloor/written:1/real_time", "at most 1.5x");
-    printRatio(recorder, "(c) export, look + tone + finish / decode + encode only", "DirectExport/recipe:2/real_time",
-               "ExportFloor/written:0/real_time", "");
-    printRatio(recorder, "(c) finish bands: one thread / all cores", "FinishBands/one_thread:1/real_time",
-               "FinishBands/one_thread:0/real_time", "speed-up");
+    printRatio(recorder, "(a) preview through the pool / direct", repeated("PoolPreview/recipe:0"),
+               repeated("DirectPreview/recipe:0"), "at most 1.05x");
+    printRatio(recorder, "(a) export through the pool / direct", repeated("PoolExport/recipe:0"),
+               repeated("DirectExport/recipe:0"), "at most 1.05x");
+    printShare(recorder, "(b) edit's share of a preview, default recipe", repeated("DirectPreview/recipe:0"),
+               repeated("PreviewFloor"));
+    printShare(recorder, "(b) edit's share of a preview, look + tone", repeated("DirectPreview/recipe:1"),
+               repeated("PreviewFloor"));
+    printShare(recorder, "(b) edit's share of an export, default recipe", repeated("DirectExport/recipe:0"),
+               repeated("ExportFloor/written:1"));
+    printShare(recorder, "(b) edit's share of an export, look + tone", repeated("DirectExport/recipe:1"),
+               repeated("ExportFloor/written:1"));
+    printRatio(recorder, "(c) export, look + tone + finish / floor with the write", repeated("DirectExport/recipe:2"),
+               repeated("ExportFloor/written:1"), "at most 1.5x");
+    printRatio(recorder, "(c) export, look + tone + finish / decode + encode only", repeated("DirectExport/recipe:2"),
+               repeated("ExportFloor/written:0"), "");
+    printRatio(recorder, "(c) finish bands: one thread / all cores", repeated("FinishBands/one_thread:1"),
+               repeated("FinishBands/one_thread:0"), "speed-up");
     benchmark::Shutdown();
     return 0;
 }

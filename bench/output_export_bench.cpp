@@ -1,8 +1,8 @@
 // The export service on a batch of eight different 24-megapixel JPEGs with a look and every
 // finish effect, OpenCV on all cores, against the floor of the same work (each file decoded
 // as the engine reads it and written at quality 100, 4:4:4, one after another): with and
-// without the watermark and frame, so that their share is printed too. On a shared machine
-// run it with --benchmark_repetitions=3: the ratios then use each benchmark's fastest run.
+// without the watermark and frame, so that their share is printed too. Each benchmark runs
+// five times and the ratios use its fastest run: on a shared machine the least disturbed one.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -11,6 +11,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -131,10 +132,24 @@ void ExportFloor(benchmark::State& state) {
     }
 }
 
+// The runs of each benchmark, of which the fastest counts.
+constexpr int kRuns = 5;
+
+// The name the runs of benchmark `name` (with its arguments) are reported under.
+std::string repeated(const std::string& name) {
+    return name + "/repeats:" + std::to_string(kRuns) + "/real_time";
+}
+
 }  // namespace
 
-BENCHMARK(ExportServiceBatch)->ArgName("overlay")->Arg(0)->Arg(1)->Iterations(1)->Apply(benchratios::timed);
-BENCHMARK(ExportFloor)->Iterations(1)->Apply(benchratios::timed);
+BENCHMARK(ExportServiceBatch)
+    ->ArgName("overlay")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Apply(benchratios::timed)
+    ->Repetitions(kRuns);
+BENCHMARK(ExportFloor)->Iterations(1)->Apply(benchratios::timed)->Repetitions(kRuns);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -149,14 +164,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&recorder);
     std::printf("\n");
     benchratios::printRatio(recorder, "8 exports, look + finish, watermark + frame / floor",
-                            "ExportServiceBatch/overlay:1/iterations:1/real_time", "ExportFloor/iterations:1/real_time",
+                            repeated("ExportServiceBatch/overlay:1/iterations:1"), repeated("ExportFloor/iterations:1"),
                             "at most 1.5x");
     benchratios::printRatio(recorder, "8 exports, look + finish, no overlay / floor",
-                            "ExportServiceBatch/overlay:0/iterations:1/real_time", "ExportFloor/iterations:1/real_time",
-                            "");
-    benchratios::printShare(recorder, "share of the watermark and frame",
-                            "ExportServiceBatch/overlay:1/iterations:1/real_time",
-                            "ExportServiceBatch/overlay:0/iterations:1/real_time");
+                            repeated("ExportServiceBatch/overlay:0/iterations:1"), repeated("ExportFloor/iterations:1"),
+                            "at most 1.5x");
+    benchratios::printShare(recorder, "share of the watermark and frame (at most 10 %)",
+                            repeated("ExportServiceBatch/overlay:1/iterations:1"),
+                            repeated("ExportServiceBatch/overlay:0/iterations:1"));
     benchmark::Shutdown();
     return 0;
 }

@@ -62,9 +62,8 @@ cv::Mat EditorEngine::apply(cv::Mat image, const Adjustments& adjustments,
         report(onStage, "colour style");
     }
 
-    if (f.clarity != 0) Finish::clarity(image, std::clamp(f.clarity, -1.0, 1.0));
-    if (f.vignette != 0) Finish::vignette(image, std::clamp(f.vignette, -1.0, 1.0));
-    if (f.grain > 0) Finish::grain(image, std::clamp(f.grain, 0.0, 1.0));
+    Finish::apply(image, std::clamp(f.clarity, -1.0, 1.0), std::clamp(f.vignette, -1.0, 1.0),
+                  std::clamp(f.grain, 0.0, 1.0));
     report(onStage, "finish");
     return image;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
@@ -113,41 +114,64 @@ void Finish::vignette(cv::Mat& image, double amount) {
     engine::forEachBand(image, [&](cv::Range rows, BandScratch& scratch) {
         cv::Mat band = image.rowRange(rows);
         const int n = rows.size();
-        cv::Mat factor = scratch.rows(kPlane, CV_32F, n);
-        mask.rowRange(rows).convertTo(factor, CV_32F, 1 / kVignetteOne);
-        cv::Mat pixels = scratch.rows(kPixels, CV_32FC3, n);
-        band.convertTo(pixels, CV_32F);
-        cv::Mat spread = scratch.rows(kSpread, CV_32FC3, n);
-        _merge3(factor, spread);
-        cv::multiply(pixels, spread, pixels);
-        storeBand(pixels, band);
+        cv::Mat spread = scratch.rows(kSpread, CV_16UC3, n);
+        _merge3(mask.rowRange(rows), spread);
+        // In whole numbers: a byte times the fixed-point factor stays below 2^24, so the
+        // product scaled back is exact in floating point, and the one rounding left is the
+        // conversion's to the nearest byte: the bytes of pixels times factors in floats.
+        cv::Mat product = scratch.rows(kPixels, CV_32SC3, n);
+        cv::multiply(band, spread, product, 1, CV_32S);
+        product.convertTo(band, CV_8U, 1 / kVignetteOne);
     });
 }
 
-void Finish::grain(cv::Mat& image, double amount) {
-    cv::Mat noise;
-    {
-        const cv::Size fieldSize = scaledToLongSide(image.size(), kGrainSide);
-        cv::Mat field(fieldSize, CV_32F);
-        cv::randn(field, 0, 1);
-        cv::GaussianBlur(field, field, cv::Size(3, 3), 0.6, 0, cv::BORDER_DEFAULT);
-        // 128 stands for no grain.
-        field.convertTo(noise, CV_8U, amount * 12, 128);
+void Finish::grain(cv::Mat& image, double amount) { _addGrain(image, _grainNoise(image.size(), amount, cv::theRNG())); }
+
+void Finish::apply(cv::Mat& image, double clarityAmount, double vignetteAmount, double grainAmount) {
+    if (!(grainAmount > 0) || (clarityAmount == 0 && vignetteAmount == 0)) {
+        if (clarityAmount != 0) clarity(image, clarityAmount);
+        if (vignetteAmount != 0) vignette(image, vignetteAmount);
+        if (grainAmount > 0) grain(image, grainAmount);
+        return;
     }
+    // The noise does not depend on the pixels and is made on few cores: it is made meanwhile
+    // on a thread of its own, from a copy of this thread's generator, which then moves on as
+    // if it had made the noise itself.
+    cv::RNG generator = cv::theRNG();
+    const cv::Size size = image.size();
+    std::future<cv::Mat> noise =
+        std::async(std::launch::async, [&] { return _grainNoise(size, grainAmount, generator); });
+    if (clarityAmount != 0) clarity(image, clarityAmount);
+    if (vignetteAmount != 0) vignette(image, vignetteAmount);
+    cv::Mat field = noise.get();
+    cv::theRNG() = generator;
+    _addGrain(image, field);
+}
+
+cv::Mat Finish::_grainNoise(cv::Size imageSize, double amount, cv::RNG& generator) {
+    const cv::Size fieldSize = scaledToLongSide(imageSize, kGrainSide);
+    cv::Mat field(fieldSize, CV_32F);
+    generator.fill(field, cv::RNG::NORMAL, 0, 1);
+    cv::GaussianBlur(field, field, cv::Size(3, 3), 0.6, 0, cv::BORDER_DEFAULT);
+    cv::Mat noise;
+    // 128 stands for no grain.
+    field.convertTo(noise, CV_8U, amount * 12, 128);
+    return noise;
+}
+
+void Finish::_addGrain(cv::Mat& image, cv::Mat noise) {
     cv::resize(noise, noise, image.size(), 0, 0, cv::INTER_LINEAR);
 
     engine::forEachBand(image, [&](cv::Range rows, BandScratch& scratch) {
         cv::Mat band = image.rowRange(rows);
         const int n = rows.size();
-        cv::Mat offset = scratch.rows(kPlane, CV_32F, n);
-        noise.rowRange(rows).convertTo(offset, CV_32F, 1, -128);
-        cv::Mat pixels = scratch.rows(kPixels, CV_32FC3, n);
-        band.convertTo(pixels, CV_32F);
+        cv::Mat offset = scratch.rows(kPlane, CV_16S, n);
+        noise.rowRange(rows).convertTo(offset, CV_16S, 1, -128);
         // The same value on blue, green and red: the grain has no colour.
-        cv::Mat spread = scratch.rows(kSpread, CV_32FC3, n);
+        cv::Mat spread = scratch.rows(kSpread, CV_16SC3, n);
         _merge3(offset, spread);
-        cv::add(pixels, spread, pixels);
-        storeBand(pixels, band);
+        // Whole numbers throughout: their sum saturated to a byte, as in floats.
+        cv::add(band, spread, band, cv::noArray(), CV_8U);
     });
 }
 

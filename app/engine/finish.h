@@ -18,6 +18,10 @@ public:
     // Colourless film grain of the same size relative to the picture at every render size,
     // amount 0..1; in place. The pattern differs from render to render.
     static void grain(cv::Mat& image, double amount);
+    // Clarity, vignette and grain in this order, each left out at 0 (the grain at 0 or
+    // below), amounts in the ranges above; the same pixels, and the same state of the calling
+    // thread's generator, as the three calls one after another.
+    static void apply(cv::Mat& image, double clarity, double vignette, double grain);
     // Keystone correction; a new image of the same size. Throws std::runtime_error
     // "Perspective correction is too strong" when a value of 2.5 or more (either sign) would
     // make the squeezed corners meet or cross.
@@ -32,4 +36,9 @@ public:
 private:
     // The one-channel plane repeated on three channels, into `merged`.
     static void _merge3(const cv::Mat& plane, cv::Mat& merged);
+    // The grain's noise from `generator`, at its own size for a picture of `imageSize`:
+    // CV_8U, 128 for no change.
+    static cv::Mat _grainNoise(cv::Size imageSize, double amount, cv::RNG& generator);
+    // `noise` stretched to the image and added to each channel; in place.
+    static void _addGrain(cv::Mat& image, cv::Mat noise);
 };

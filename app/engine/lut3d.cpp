@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "app/engine/bands.h"
 #include "app/engine/lut3d_failure.h"
@@ -141,10 +146,40 @@ void Lut3d::applyInPlace(cv::Mat& image, double strength) const {
     }
 }
 
+namespace {
+
+constexpr double kEntryToByte = 1.0 / 257.0;
+
+// The blend of an old byte towards a table output (0..65535), rounded half up and kept to a byte.
+void storeBlended(std::uint8_t& target, double blended) {
+    // Never negative: it lies between the old byte and the output / 257, both at least 0.
+    int rounded = static_cast<int>(blended);
+    rounded += blended - rounded >= 0.5;
+    target = std::uint8_t(std::min(rounded, 255));
+}
+
+#if defined(__SSE2__)
+// Two channels at once, lane by lane the operations of the scalar form in the same order (so
+// the same bytes): the corners' weighted sum, the blend from the old bytes towards it, rounded
+// half up and kept to a byte. The lanes' bytes are the low two 32-bit integers.
+[[gnu::always_inline]] inline __m128i blendedPair(__m128d w0, __m128d w1, __m128d w2, __m128d w3, __m128d c0,
+                                                  __m128d c1, __m128d c2, __m128d c3, __m128d old,
+                                                  __m128d strength) {
+    const __m128d out = _mm_add_pd(
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(w0, c0), _mm_mul_pd(w1, c1)), _mm_mul_pd(w2, c2)), _mm_mul_pd(w3, c3));
+    const __m128d blended =
+        _mm_add_pd(old, _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(out, _mm_set1_pd(kEntryToByte)), old), strength));
+    const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(blended));
+    const __m128d up = _mm_and_pd(_mm_cmpge_pd(_mm_sub_pd(blended, whole), _mm_set1_pd(0.5)), _mm_set1_pd(1.0));
+    return _mm_cvttpd_epi32(_mm_min_pd(_mm_add_pd(whole, up), _mm_set1_pd(255.0)));
+}
+#endif
+
+}  // namespace
+
 template <typename Entry>
 void Lut3d::_applyTo(std::uint8_t* bytes, std::size_t length, const Entry* entries,
                      const Interpolation& table, double strength) {
-    constexpr double kEntryToByte = 1.0 / 257.0;
     for (std::uint8_t* pixel = bytes; pixel + 3 <= bytes + length; pixel += 3) {
         const int blue = pixel[0], green = pixel[1], red = pixel[2];
         const double f[3] = {table.fraction[red], table.fraction[green], table.fraction[blue]};
@@ -159,16 +194,28 @@ void Lut3d::_applyTo(std::uint8_t* bytes, std::size_t length, const Entry* entri
         const Entry* const c3 = c0 + table.farCorner;
         const double w0 = 1.0 - a, w1 = a - b, w2 = b - c, w3 = c;
         // Entry channels are R, G, B; the pixel's bytes B, G, R.
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<Entry, double>) {
+            const __m128d v0 = _mm_set1_pd(w0), v1 = _mm_set1_pd(w1), v2 = _mm_set1_pd(w2), v3 = _mm_set1_pd(w3);
+            const __m128d amount = _mm_set1_pd(strength);
+            // Red and green in one register (red in the low lane), blue alone in another.
+            const __m128i redGreen =
+                blendedPair(v0, v1, v2, v3, _mm_loadu_pd(c0), _mm_loadu_pd(c1), _mm_loadu_pd(c2),
+                            _mm_loadu_pd(c3), _mm_set_pd(pixel[1], pixel[2]), amount);
+            const __m128i blueAlone =
+                blendedPair(v0, v1, v2, v3, _mm_load_sd(c0 + 2), _mm_load_sd(c1 + 2), _mm_load_sd(c2 + 2),
+                            _mm_load_sd(c3 + 2), _mm_set_sd(pixel[0]), amount);
+            pixel[2] = std::uint8_t(_mm_cvtsi128_si32(redGreen));
+            pixel[1] = std::uint8_t(_mm_cvtsi128_si32(_mm_srli_si128(redGreen, 4)));
+            pixel[0] = std::uint8_t(_mm_cvtsi128_si32(blueAlone));
+            continue;
+        }
+#endif
         for (int channel = 0; channel < 3; ++channel) {
             const double out = w0 * double(c0[channel]) + w1 * double(c1[channel]) +
                                w2 * double(c2[channel]) + w3 * double(c3[channel]);
-            std::uint8_t& target = pixel[2 - channel];
-            const double old = target;
-            // Never negative: it lies between old and out / 257, both at least 0.
-            const double blended = old + (out * kEntryToByte - old) * strength;
-            int rounded = static_cast<int>(blended);
-            rounded += blended - rounded >= 0.5;
-            target = std::uint8_t(std::min(rounded, 255));
+            const double old = pixel[2 - channel];
+            storeBlended(pixel[2 - channel], old + (out * kEntryToByte - old) * strength);
         }
     }
 }

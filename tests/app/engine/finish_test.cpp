@@ -72,6 +72,33 @@ TEST(Grain, KeepsItsSizeRelativeToThePicture) {
     }
 }
 
+TEST(FinishAll, GivesThePixelsAndLeavesTheGeneratorAsTheThreeEffectsOneAfterAnother) {
+    // A photo-like picture: tones to lift and edges to sharpen.
+    cv::Mat photo(240, 360, CV_8UC3);
+    cv::RNG(3).fill(photo, cv::RNG::UNIFORM, 0, 256);
+    cv::GaussianBlur(photo, photo, cv::Size(0, 0), 4);
+    struct Case {
+        double clarity, vignette, grain;
+    };
+    for (const Case c : {Case{0.5, 0.5, 0.5}, Case{-0.7, 0, 1}, Case{0, -0.4, 0.3}, Case{0, 0, 0.6},
+                         Case{0.8, 0.6, 0}, Case{0, 0, 0}}) {
+        cv::theRNG() = cv::RNG(11);
+        cv::Mat oneByOne = photo.clone();
+        if (c.clarity != 0) Finish::clarity(oneByOne, c.clarity);
+        if (c.vignette != 0) Finish::vignette(oneByOne, c.vignette);
+        if (c.grain > 0) Finish::grain(oneByOne, c.grain);
+        const std::uint64_t after = cv::theRNG().state;
+
+        cv::theRNG() = cv::RNG(11);
+        cv::Mat together = photo.clone();
+        Finish::apply(together, c.clarity, c.vignette, c.grain);
+        const auto what = testing::Message() << c.clarity << " " << c.vignette << " " << c.grain;
+        EXPECT_TRUE(sameBytes(together, oneByOne)) << what;
+        // The next render's grain differs from this one's, as after the effects one by one.
+        EXPECT_EQ(cv::theRNG().state, after) << what;
+    }
+}
+
 TEST(Clarity, RaisesLocalContrastAtAnEdgeAndLeavesFlatAreas) {
     cv::Mat flat = grey(50, 60, 128);
     Finish::clarity(flat, 1);
