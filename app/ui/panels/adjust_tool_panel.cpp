@@ -3,18 +3,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/ui/panels/live_text.h"
 #include "app/services/app_controller.h"
 #include "app/ui/panels/adjust_panel.h"
 #include "app/ui/panels/chip.h"
 #include "app/ui/panels/curve_editor.h"
 #include "app/ui/panels/flow_layout.h"
 #include "app/ui/panels/hsl_panel.h"
+#include "app/ui/panels/live_text.h"
+#include "app/ui/panels/panel_scroll.h"
 #include "app/ui/panels/panel_section.h"
 
 namespace {
 
-constexpr int kSideSpace = 16;
 constexpr int kChipGap = 8;
 constexpr int kBeforeHsl = 16;
 
@@ -34,16 +34,7 @@ AdjustToolPanel::AdjustToolPanel(AppController& app, PhotoPtr photo, QWidget* pa
     : QScrollArea(parent),
       app_(app),
       effects_([this] { return _current(); }, [this](Adjustments changed) { _edit(std::move(changed)); }) {
-    setObjectName("adjust-tool-panel");
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget;
-    body->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(kSideSpace, 4, kSideSpace, kSideSpace);
-    column->setSpacing(0);
+    const auto [body, column] = makePanelColumn(this, "adjust-tool-panel");
 
     PanelSection* balance = translatedSection("White balance preset", nullptr, body);
     auto* chips = new QWidget(balance);

@@ -10,6 +10,7 @@
 #include "app/ui/panels/crop_panel.h"
 #include "app/ui/panels/flow_layout.h"
 #include "app/ui/panels/live_text.h"
+#include "app/ui/panels/panel_scroll.h"
 #include "app/ui/snack_bar.h"
 #include "app/ui/spinner.h"
 #include "app/ui/studio/icon_button.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kSideSpace = 16;
 constexpr int kChipGap = 8;
 constexpr int kGroupSpace = 12;
 constexpr int kUnderTitle = 4;
@@ -74,16 +74,7 @@ CropToolPanel::CropToolPanel(AppController& app, PhotoPtr photo, QWidget* parent
     : QScrollArea(parent),
       app_(app),
       sliders_([this] { return _current(); }, [this](Adjustments changed) { _edit(std::move(changed)); }) {
-    setObjectName("crop-tool-panel");
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget;
-    body->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(kSideSpace, 4, kSideSpace, kSideSpace);
-    column->setSpacing(0);
+    const auto [body, column] = makePanelColumn(this, "crop-tool-panel");
 
     // The section writes what it was given to show: the photo's edit of the last change.
     crop_ = new CropPanel([this](Adjustments changed) { _edit(std::move(changed)); }, body);

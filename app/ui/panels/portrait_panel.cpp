@@ -12,6 +12,7 @@
 #include "app/ui/panels/chip.h"
 #include "app/ui/panels/flow_layout.h"
 #include "app/ui/panels/live_text.h"
+#include "app/ui/panels/panel_scroll.h"
 #include "app/ui/panels/portrait_retouch.h"
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/studio/tool_section.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kSideSpace = 16;
 constexpr int kChipGap = 8;
 constexpr int kUnderBanner = 12;
 constexpr int kBeforeFinish = 8;
@@ -161,16 +161,8 @@ PortraitPanel::PortraitPanel(AppController& app, PhotoPtr photo, QWidget* parent
     : QScrollArea(parent),
       app_(app),
       sliders_([this] { return _current(); }, [this](Adjustments changed) { _edit(std::move(changed)); }) {
-    setObjectName("portrait-panel");
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget;
-    body->setAutoFillBackground(false);
-    column_ = new QVBoxLayout(body);
-    column_->setContentsMargins(kSideSpace, 4, kSideSpace, kSideSpace);
-    column_->setSpacing(0);
+    const auto [body, column] = makePanelColumn(this, "portrait-panel");
+    column_ = column;
     // The banner's place: it is made for each photo.
     column_->addSpacing(kUnderBanner);
 

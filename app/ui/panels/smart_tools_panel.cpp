@@ -16,6 +16,7 @@
 #include "app/ui/panels/enter_clicks.h"
 #include "app/ui/panels/flow_layout.h"
 #include "app/ui/panels/live_text.h"
+#include "app/ui/panels/panel_scroll.h"
 #include "app/ui/spinner.h"
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/studio/tool_section.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kSideSpace = 16;
 constexpr int kUnderBanner = 12;
 constexpr int kRowGap = 8;
 constexpr int kButtonIcon = 18;
@@ -104,16 +104,8 @@ SmartToolsPanel::SmartToolsPanel(AppController& app, PhotoPtr photo, QWidget* pa
     : QScrollArea(parent),
       app_(app),
       sliders_([this] { return _current(); }, [this](Adjustments changed) { _edit(std::move(changed)); }) {
-    setObjectName("smart-tools-panel");
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget;
-    body->setAutoFillBackground(false);
-    column_ = new QVBoxLayout(body);
-    column_->setContentsMargins(kSideSpace, 4, kSideSpace, kSideSpace);
-    column_->setSpacing(0);
+    const auto [body, column] = makePanelColumn(this, "smart-tools-panel");
+    column_ = column;
     // The photo's card goes first, at setPhoto.
     column_->addSpacing(kUnderBanner);
 
