@@ -11,6 +11,7 @@
 #include "app/engine/ai/retouch_filters.h"
 #include "app/engine/ai/retouch_inputs.h"
 #include "app/engine/ai/retouch_more.h"
+#include "app/engine/ai/retouch_masks.h"
 #include "app/engine/ai/retouch_pixels.h"
 #include "app/models/adjustments.h"
 
@@ -191,7 +192,7 @@ void AiRetouch::_brightenEyes(cv::Mat& c, const Adjustments& adjustments, const 
 
 void AiRetouch::_background(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis) {
     const AdjustmentFields& f = adjustments.fields();
-    const cv::Mat m = analysis.mask(kBackground, c.cols, c.rows, kBackgroundFeather);
+    const cv::Mat m = retouch::softMask(analysis, kBackground, c.size(), kBackgroundFeather);
     if (f.bgBlur > 0) _blendInto(c, _fastBlur(c, 0.03 * f.bgBlur + 0.004), m, 1);
     if (f.bgLight != 0) _blendInto(c, retouch::converted(c, CV_32F, 1 + 0.6 * f.bgLight), m, 1);
     if (f.bgSaturation != 0) {

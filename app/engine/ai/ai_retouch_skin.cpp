@@ -8,6 +8,7 @@
 #include "app/engine/ai/ai_retouch.h"
 #include "app/engine/ai/retouch_extra.h"
 #include "app/engine/ai/retouch_filters.h"
+#include "app/engine/ai/retouch_masks.h"
 #include "app/engine/ai/retouch_pixels.h"
 #include "app/models/adjustments.h"
 
@@ -122,7 +123,7 @@ cv::Mat AiRetouch::_flattened(const cv::Mat& s, double share) {
 void AiRetouch::_smoothSkin(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
                             const PhotoAnalysis& analysis) {
     const AdjustmentFields& f = adjustments.fields();
-    const cv::Mat mask = analysis.mask(kSkin, c.cols, c.rows);
+    const cv::Mat mask = retouch::softMask(analysis, kSkin, c.size());
     const cv::Mat smooth = _smoothSurface(image, f.skinSmooth, clamp01(f.textureKeep));
     _blendInto(c, smooth, mask, 0.9 * clamp01(f.skinSmooth));
 }
@@ -130,7 +131,7 @@ void AiRetouch::_smoothSkin(cv::Mat& c, const cv::Mat& image, const Adjustments&
 void AiRetouch::_evenToneAndShine(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis) {
     const AdjustmentFields& f = adjustments.fields();
     const int longest = longSide(c);
-    const cv::Mat mask = analysis.mask(kSkin, c.cols, c.rows);
+    const cv::Mat mask = retouch::softMask(analysis, kSkin, c.size());
     if (f.evenTone > 0) {
         // The band between the two blurs holds blotches and redness; texture and shading stay.
         const cv::Mat blotches = retouch::difference(_gauss(c, 0.012 * longest), _gauss(c, 0.05 * longest));
@@ -161,7 +162,7 @@ void AiRetouch::_faceRegionStage(cv::Mat& c, const cv::Mat& image, const Adjustm
                                  const PhotoAnalysis& analysis) {
     const std::optional<cv::Mat> regions = _faceRegions(analysis.faces(), adjustments, c.cols, c.rows);
     if (!regions) return;
-    const cv::Mat skin = analysis.mask(kFaceSkin, c.cols, c.rows);
+    const cv::Mat skin = retouch::softMask(analysis, kFaceSkin, c.size());
     _blendInto(c, _smoothSurface(image, 1, 0.2), retouch::product(*regions, skin), 1);
     const double eyeBags = adjustments.fields().eyeBags;
     if (eyeBags <= 0) return;
@@ -173,7 +174,7 @@ void AiRetouch::_faceRegionStage(cv::Mat& c, const cv::Mat& image, const Adjustm
 
 void AiRetouch::_clothWrinkles(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
                                const PhotoAnalysis& analysis) {
-    const cv::Mat mask = analysis.mask(kClothes, c.cols, c.rows);
+    const cv::Mat mask = retouch::softMask(analysis, kClothes, c.size());
     const cv::Mat flat = _flattened(_smoothSurface(image, 1, 0.15), 0.8);
     _blendInto(c, flat, mask, clamp01(adjustments.fields().clothWrinkle));
 }
@@ -188,7 +189,7 @@ void AiRetouch::_lines(cv::Mat& c, const cv::Mat& image, const Adjustments& adju
 
 void AiRetouch::_cleanBackground(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
                                  const PhotoAnalysis& analysis) {
-    const cv::Mat mask = analysis.mask(kBackground, c.cols, c.rows, kBackgroundFeather);
+    const cv::Mat mask = retouch::softMask(analysis, kBackground, c.size(), kBackgroundFeather);
     const cv::Mat clean = _flattened(_smoothSurface(image, 1, 0), 0.9);
     _blendInto(c, clean, mask, clamp01(adjustments.fields().bgClean));
 }
@@ -196,6 +197,6 @@ void AiRetouch::_cleanBackground(cv::Mat& c, const cv::Mat& image, const Adjustm
 void AiRetouch::_smoothClothes(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
                                const PhotoAnalysis& analysis) {
     const double amount = adjustments.fields().clothSmooth;
-    const cv::Mat mask = analysis.mask(kClothes, c.cols, c.rows);
+    const cv::Mat mask = retouch::softMask(analysis, kClothes, c.size());
     _blendInto(c, _smoothSurface(image, amount, 0.25), mask, clamp01(amount));
 }
