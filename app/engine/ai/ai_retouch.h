@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/engine/ai/photo_analysis.h"
+#include "app/engine/ai/retouch_pixels.h"
+#include "app/engine/bands.h"
 
 class Adjustments;
 
@@ -43,6 +45,12 @@ private:
     // The same blend written over `base`, band by band: the stages' C = _blend(C, ...) without
     // a new full-size image (whose pages the system would fault in afresh each time).
     static void _blendInto(cv::Mat& base, const cv::Mat& target, const cv::Mat& mask, double amount);
+    // The same blend of a target made band by band: `fill(rows, target, scratch)` writes the
+    // target's rows of `base`'s type (scratch slots from 1 on are its own), so a stage's
+    // full-size target never exists. A band the mask leaves out throughout keeps its pixels
+    // and makes no target.
+    template <typename Fill>
+    static void _blendBands(cv::Mat& base, const cv::Mat& mask, double amount, Fill&& fill);
     // The feathered wrinkle and eye-bag ovals of every face at width x height (CV_32F), each at
     // its amount; none without faces or without any of those amounts.
     static std::optional<cv::Mat> _faceRegions(const std::vector<Face>& faces, const Adjustments& adjustments,
@@ -91,3 +99,14 @@ private:
     // S with 0.8 or 0.9 of its band of medium-sized structure taken out.
     static cv::Mat _flattened(const cv::Mat& s, double share);
 };
+
+template <typename Fill>
+void AiRetouch::_blendBands(cv::Mat& base, const cv::Mat& mask, double amount, Fill&& fill) {
+    engine::forEachBand(base, [&](cv::Range rows, engine::BandScratch& scratch) {
+        const cv::Mat weight = mask.rowRange(rows);
+        if (cv::countNonZero(weight) == 0) return;
+        cv::Mat target = scratch.rows(0, base.type(), rows.size());
+        fill(rows, target, scratch);
+        retouch::blendRows(base.rowRange(rows), target, weight, amount);
+    });
+}

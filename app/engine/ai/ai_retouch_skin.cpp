@@ -106,12 +106,8 @@ cv::Mat AiRetouch::_smoothSurface(const cv::Mat& image, double strength, double 
     cv::Mat base;
     cv::resize(filtered, base, image.size(), 0, 0, cv::INTER_CUBIC);
     filtered.release();
-    base = retouch::converted(base, CV_32F);
-
     const double ds = std::max(1.0, longest / 1500.0);
-    const cv::Mat full = retouch::converted(image, CV_32F);
-    const cv::Mat texture = retouch::difference(full, retouch::gaussianBlur(full, 2 * int(std::ceil(3 * ds)) + 1, ds));
-    return retouch::weighted(base, 1, texture, keep * (1 - 0.5 * strength));
+    return retouch::withTexture(base, image, 2 * int(std::ceil(3 * ds)) + 1, ds, keep * (1 - 0.5 * strength));
 }
 
 cv::Mat AiRetouch::_flattened(const cv::Mat& s, double share) {
@@ -134,16 +130,15 @@ void AiRetouch::_evenToneAndShine(cv::Mat& c, const Adjustments& adjustments, co
     const cv::Mat mask = retouch::softMask(analysis, kSkin, c.size());
     if (f.evenTone > 0) {
         // The band between the two blurs holds blotches and redness; texture and shading stay.
-        const cv::Mat blotches = retouch::difference(_gauss(c, 0.012 * longest), _gauss(c, 0.05 * longest));
-        _blendInto(c, retouch::weighted(c, 1, blotches, -0.75), mask, clamp01(f.evenTone));
+        const cv::Mat fine = _gauss(c, 0.012 * longest), coarse = _gauss(c, 0.05 * longest);
+        _blendBands(c, mask, clamp01(f.evenTone), [&](cv::Range rows, cv::Mat& even, engine::BandScratch& scratch) {
+            cv::Mat blotches = scratch.rows(1, CV_32FC3, rows.size());
+            cv::subtract(fine.rowRange(rows), coarse.rowRange(rows), blotches);
+            cv::addWeighted(c.rowRange(rows), 1, blotches, -0.75, 0, even);
+        });
     }
     if (f.shine > 0) {
         const cv::Mat around = _gauss(c, 0.008 * longest);
-        const cv::Mat shine =
-            retouch::inBands(c.size(), c.type(), [&](cv::Range rows, cv::Mat& target, engine::BandScratch&) {
-                cv::subtract(c.rowRange(rows), around.rowRange(rows), target);
-                cv::max(target, 0, target);
-            });
         // Only skin brighter than grey 170 is touched, fully from 230 up.
         const cv::Mat weight =
             retouch::inBands(mask.size(), CV_32F, [&](cv::Range rows, cv::Mat& target, engine::BandScratch& scratch) {
@@ -154,7 +149,12 @@ void AiRetouch::_evenToneAndShine(cv::Mat& c, const Adjustments& adjustments, co
                 cv::min(grey, 1, grey);
                 cv::multiply(mask.rowRange(rows), grey, target);
             });
-        _blendInto(c, retouch::weighted(c, 1, shine, -1.2), weight, clamp01(f.shine));
+        _blendBands(c, weight, clamp01(f.shine), [&](cv::Range rows, cv::Mat& matte, engine::BandScratch& scratch) {
+            cv::Mat shine = scratch.rows(1, CV_32FC3, rows.size());
+            cv::subtract(c.rowRange(rows), around.rowRange(rows), shine);
+            cv::max(shine, 0, shine);
+            cv::addWeighted(c.rowRange(rows), 1, shine, -1.2, 0, matte);
+        });
     }
 }
 
@@ -169,7 +169,9 @@ void AiRetouch::_faceRegionStage(cv::Mat& c, const cv::Mat& image, const Adjustm
     // The eye bags alone, at the same weights: smoothed above, now lifted too.
     const std::optional<cv::Mat> bags =
         _faceRegions(analysis.faces(), Adjustments({.eyeBags = eyeBags}), c.cols, c.rows);
-    _blendInto(c, retouch::converted(c, CV_32F, 1.04, 3), retouch::product(*bags, skin), 1);
+    _blendBands(c, retouch::product(*bags, skin), 1, [&](cv::Range rows, cv::Mat& lifted, engine::BandScratch&) {
+        c.rowRange(rows).convertTo(lifted, CV_32F, 1.04, 3);
+    });
 }
 
 void AiRetouch::_clothWrinkles(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,

@@ -12,13 +12,14 @@ namespace {
 // around a band stay a small share of it.
 constexpr int kBandRows = 128;
 
-// `filter(source, target)` over the rows of `image` in bands on the cores. Each band filters
-// its rows together with `reach` rows on either side, cut off at the image's edges, as an
-// image of its own: the border rule then applies at the image's edges alone, and the rows it
-// keeps see all they would see in one call.
+// `filter(source, target, from)` over the rows of `image` in bands on the cores, into a result
+// of `type`. Each band filters its rows together with `reach` rows on either side, cut off at
+// the image's edges, as an image of its own (its first row is row `from` of the image): the
+// border rule then applies at the image's edges alone, and the rows it keeps see all they
+// would see in one call.
 template <typename Filter>
-cv::Mat filterInBands(const cv::Mat& image, int reach, Filter&& filter) {
-    cv::Mat result(image.size(), image.type());
+cv::Mat filterInBands(const cv::Mat& image, int reach, int type, Filter&& filter) {
+    cv::Mat result(image.size(), type);
     const int rows = std::max(kBandRows, 4 * reach);
     const int bands = (image.rows + rows - 1) / rows;
     cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
@@ -26,7 +27,7 @@ cv::Mat filterInBands(const cv::Mat& image, int reach, Filter&& filter) {
             const int top = band * rows, bottom = std::min(image.rows, top + rows);
             const int from = std::max(0, top - reach), to = std::min(image.rows, bottom + reach);
             cv::Mat filtered;
-            filter(image.rowRange(from, to), filtered);
+            filter(image.rowRange(from, to), filtered, from);
             filtered.rowRange(top - from, bottom - from).copyTo(result.rowRange(top, bottom));
         }
     });
@@ -42,14 +43,25 @@ cv::Size scaledSize(cv::Size size, double factor) {
 }
 
 cv::Mat gaussianBlur(const cv::Mat& image, int k, double sigma) {
-    return filterInBands(image, k / 2, [&](const cv::Mat& source, cv::Mat& target) {
+    return filterInBands(image, k / 2, image.type(), [&](const cv::Mat& source, cv::Mat& target, int) {
         cv::GaussianBlur(source, target, cv::Size(k, k), sigma, 0, cv::BORDER_DEFAULT | cv::BORDER_ISOLATED);
     });
 }
 
 cv::Mat medianBlur(const cv::Mat& image, int k) {
-    return filterInBands(image, k / 2,
-                         [&](const cv::Mat& source, cv::Mat& target) { cv::medianBlur(source, target, k); });
+    return filterInBands(image, k / 2, image.type(),
+                         [&](const cv::Mat& source, cv::Mat& target, int) { cv::medianBlur(source, target, k); });
+}
+
+cv::Mat withTexture(const cv::Mat& base, const cv::Mat& image, int k, double sigma, double share) {
+    return filterInBands(image, k / 2, CV_32FC3, [&](const cv::Mat& source, cv::Mat& target, int from) {
+        cv::Mat full, blurred;
+        source.convertTo(full, CV_32F);
+        cv::GaussianBlur(full, blurred, cv::Size(k, k), sigma, 0, cv::BORDER_DEFAULT | cv::BORDER_ISOLATED);
+        cv::subtract(full, blurred, blurred);
+        base.rowRange(from, from + source.rows).convertTo(full, CV_32F);
+        cv::addWeighted(full, 1, blurred, share, 0, target);
+    });
 }
 
 cv::Mat boundedGauss(const cv::Mat& image, double sigma) {

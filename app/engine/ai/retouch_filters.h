@@ -18,6 +18,11 @@ cv::Mat gaussianBlur(const cv::Mat& image, int k, double sigma);
 // medianBlur with aperture k (8-bit images).
 cv::Mat medianBlur(const cv::Mat& image, int k);
 
+// base + share x (image - its GaussianBlur with a k x k kernel and `sigma`), the blur taken
+// on the image as floats: the texture of `image` laid over `base` (both CV_8UC3 of one size),
+// as CV_32FC3.
+cv::Mat withTexture(const cv::Mat& base, const cv::Mat& image, int k, double sigma, double share);
+
 // A Gaussian of any sigma at bounded cost: with a kernel of 2 ceil(3 sigma) + 1 taps up to
 // kMaxTaps; above, on a copy shrunk by kMaxTaps / taps with INTER_AREA, blurred with kMaxTaps
 // taps and the sigma shrunk alike, enlarged back with INTER_CUBIC.
