@@ -17,7 +17,6 @@
 
 namespace {
 
-
 constexpr std::array<ai::Segment, 1> kBackground = {ai::Segment::background};
 constexpr double kBackgroundFeather = 0.006;
 // The background blur is computed on a copy this long at most.
@@ -102,8 +101,8 @@ cv::Mat AiRetouch::apply(cv::Mat image, const Adjustments& recipe, const PhotoAn
     return retouch::converted(c, CV_8U);
 }
 
-cv::Mat AiRetouch::_gauss(const cv::Mat& image, double sigma) {
-    return retouch::boundedGauss(image, std::max(sigma, 0.8));
+cv::Mat AiRetouch::_gauss(const cv::Mat& image, double sigma, cv::Range rows) {
+    return retouch::boundedGauss(image, std::max(sigma, 0.8), rows);
 }
 
 cv::Mat AiRetouch::_fastBlur(const cv::Mat& image, double fraction) {
