@@ -37,7 +37,7 @@ private:
     friend class RetouchExtra;
 
     // A Gaussian of any sigma (at least 0.8) whose kernel never exceeds 61 taps at full size;
-    // only `rows` of it, the rest 0, when given.
+    // only `rows` of it when given (retouch_filters.h).
     static cv::Mat _gauss(const cv::Mat& image, double sigma, cv::Range rows = cv::Range::all());
     // The background blur: sigma `fraction` of the long side, computed at most 640 pixels long.
     static cv::Mat _fastBlur(const cv::Mat& image, double fraction);
@@ -64,7 +64,7 @@ private:
     static cv::Mat _removeBlemishes(const cv::Mat& image, const PhotoAnalysis& analysis, double amount,
                                     std::span<const ai::Segment> on = kSkin, bool protectFeatures = true);
     // A bilateral base (at most 1024 pixels long) with a share `keep` of the fine texture added
-    // back: CV_32FC3 of the image's size, not clamped; only `rows` of it, the rest 0, when given.
+    // back: CV_32FC3 of the image's size, not clamped; only `rows` of it when given.
     static cv::Mat _smoothSurface(const cv::Mat& image, double strength, double keep,
                                   cv::Range rows = cv::Range::all());
 
@@ -98,8 +98,8 @@ private:
     static void _sky(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
     static void _balanceBackground(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
     static void _bokeh(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
-    // S with 0.8 or 0.9 of its band of medium-sized structure taken out, in `rows` alone (the
-    // rest 0); those rows read S's rows within _flatteningReach around them.
+    // S with 0.8 or 0.9 of its band of medium-sized structure taken out, in `rows` alone;
+    // those rows read S's rows within _flatteningReach around them.
     static cv::Mat _flattened(const cv::Mat& s, double share, cv::Range rows);
     static int _flatteningReach(const cv::Mat& s);
 };

@@ -13,9 +13,10 @@ inline constexpr int kMaxTaps = 61;
 // still shrinks.
 cv::Size scaledSize(cv::Size size, double factor);
 
-// The filters below that take `rows` compute those rows of their result alone, each with the
-// bytes of a whole computation, and leave the others 0: a stage whose mask reaches only some
-// rows needs nothing of the rest.
+// The filters below that take `rows` compute those rows of their result with the bytes of a
+// whole computation and skip what no such row needs: the other rows hold 0 or what the work
+// for those rows gave, finite numbers of no meaning. A stage whose mask reaches only some rows
+// needs nothing of the rest.
 
 // GaussianBlur with a k x k kernel and `sigma` (BORDER_DEFAULT).
 cv::Mat gaussianBlur(const cv::Mat& image, int k, double sigma, cv::Range rows = cv::Range::all());
