@@ -20,8 +20,6 @@ constexpr std::array<ai::Segment, 1> kFaceSkin = {ai::Segment::faceSkin};
 constexpr double kBackgroundFeather = 0.006;
 // The bilateral filter works on a copy this long at most.
 constexpr double kSmoothSide = 1024;
-// Rows beyond the two on either side an INTER_CUBIC enlargement reads, against rounding.
-constexpr int kCubicReach = 4;
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
@@ -115,8 +113,8 @@ cv::Mat AiRetouch::_smoothSurface(const cv::Mat& image, double strength, double 
         // The copy's rows the enlargement reads for `rows`; the filter takes the rows around
         // them from the copy itself (a part of an image borders on the rest of it).
         const double down = double(small.rows) / image.rows;
-        const int top = std::max(0, int(std::floor(rows.start * down)) - kCubicReach);
-        const int bottom = std::min(small.rows, int(std::ceil(rows.end * down)) + kCubicReach);
+        const int top = std::max(0, int(std::floor(rows.start * down)) - retouch::kCubicReach);
+        const int bottom = std::min(small.rows, int(std::ceil(rows.end * down)) + retouch::kCubicReach);
         filtered = cv::Mat::zeros(small.size(), small.type());
         if (top < bottom) {
             cv::Mat part;

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Rows beyond the two on either side an INTER_CUBIC enlargement reads, against rounding.
-constexpr int kCubicReach = 4;
-
 // Rows per band of a neighbourhood filter: at least four times its reach, so the rows read
 // around a band stay a small share of it.
 constexpr int kBandRows = 128;
@@ -76,10 +73,11 @@ cv::Mat boundedGauss(const cv::Mat& image, double sigma, cv::Range rows) {
     const double factor = double(kMaxTaps) / taps;
     cv::Mat small;
     cv::resize(image, small, scaledSize(image.size(), factor), 0, 0, cv::INTER_AREA);
-    // The enlargement's rows read the copy's rows around where they fall, two on either side.
+    // The enlargement's rows read the copy's rows around where they fall (kCubicReach).
     if (rows != cv::Range::all()) {
         const double down = double(small.rows) / image.rows;
-        rows = cv::Range(int(std::floor(rows.start * down)) - kCubicReach, int(std::ceil(rows.end * down)) + kCubicReach);
+        rows = cv::Range(int(std::floor(rows.start * down)) - kCubicReach,
+                         int(std::ceil(rows.end * down)) + kCubicReach);
     }
     small = gaussianBlur(small, kMaxTaps, sigma * factor, rows);
     cv::Mat restored;

@@ -8,6 +8,9 @@ namespace retouch {
 
 // The widest kernel a blur may use at full size.
 inline constexpr int kMaxTaps = 61;
+// The rows of its source an INTER_CUBIC enlargement reads on either side of where a row falls:
+// two, and two more against rounding.
+inline constexpr int kCubicReach = 4;
 
 // `size` scaled by `factor`, rounded, each side at least one pixel: a sliver of a photo
 // still shrinks.
