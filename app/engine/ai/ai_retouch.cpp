@@ -124,7 +124,9 @@ cv::Mat AiRetouch::_blend(const cv::Mat& base, const cv::Mat& target, const cv::
 
 void AiRetouch::_blendInto(cv::Mat& base, const cv::Mat& target, const cv::Mat& mask, double amount) {
     engine::forEachBand(base, [&](cv::Range rows, engine::BandScratch&) {
-        retouch::blendRows(base.rowRange(rows), target.rowRange(rows), mask.rowRange(rows), amount);
+        const cv::Mat weight = mask.rowRange(rows);
+        if (cv::countNonZero(weight) == 0) return;
+        retouch::blendRows(base.rowRange(rows), target.rowRange(rows), weight, amount);
     });
 }
 

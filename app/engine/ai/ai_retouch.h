@@ -44,7 +44,8 @@ private:
     // base + (target - base) x mask x amount, on CV_32FC3 images and a CV_32F mask.
     static cv::Mat _blend(const cv::Mat& base, const cv::Mat& target, const cv::Mat& mask, double amount);
     // The same blend written over `base`, band by band: the stages' C = _blend(C, ...) without
-    // a new full-size image (whose pages the system would fault in afresh each time).
+    // a new full-size image (whose pages the system would fault in afresh each time). A band
+    // the mask leaves out throughout keeps its pixels.
     static void _blendInto(cv::Mat& base, const cv::Mat& target, const cv::Mat& mask, double amount);
     // The same blend of a target made band by band: `fill(rows, target, scratch)` writes the
     // target's rows of `base`'s type (scratch slots from 1 on are its own), so a stage's
