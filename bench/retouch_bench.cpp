@@ -1,8 +1,10 @@
 // The portrait retouch on the drawn portrait at 6000 x 4000, on every core: each stage's cost
 // per megapixel (its amount alone minus all amounts at 0), the preview and the export with the
 // "Female" subject's recipe and with every amount on beside the same without retouch, and the
-// cost per megapixel of both retouches at two sizes. Ratios are printed at the end; the bounds named there are met in a
-// full run, not asserted. On a shared machine run it with --benchmark_repetitions=5.
+// cost per megapixel of both retouches at two sizes. Ratios are printed at the end, from the
+// fastest of five runs of each benchmark they compare (on a shared machine the least disturbed
+// one); the bounds named there are met in a full run, not asserted. The stages run once each:
+// their costs are figures to read, with no bound.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -30,6 +32,8 @@ using benchratios::timed;
 
 const cv::Size kPhoto(6000, 4000);
 constexpr int kPreviewSide = 2048;
+// Runs of each benchmark behind a ratio.
+constexpr int kRuns = 5;
 
 const fs::path& folder() {
     static const fs::path path = [] {
@@ -178,6 +182,11 @@ void Export(benchmark::State& state) {
     for (auto _ : state) EditorEngine::exportFile(photo(), recipe, out, 0, std::nullopt, nullptr, tools());
 }
 
+// The name the fastest of a benchmark's kRuns runs is kept under.
+std::string repeated(const std::string& benchmark) {
+    return benchmark + "/repeats:" + std::to_string(kRuns) + "/real_time";
+}
+
 double msOf(const Recorder& recorder, const std::string& name) {
     const auto found = recorder.ms.find(name);
     return found == recorder.ms.end() ? -1 : found->second;
@@ -186,9 +195,13 @@ double msOf(const Recorder& recorder, const std::string& name) {
 }  // namespace
 
 BENCHMARK(RetouchStage)->ArgName("stage")->DenseRange(0, 31)->Apply(timed);
-BENCHMARK(SizedRetouch)->ArgNames({"recipe", "side"})->ArgsProduct({{1, 2}, {2048, 4243}})->Apply(timed);
-BENCHMARK(Preview)->ArgName("recipe")->DenseRange(0, 2)->Apply(timed);
-BENCHMARK(Export)->ArgName("recipe")->DenseRange(0, 2)->Apply(timed);
+BENCHMARK(SizedRetouch)
+    ->ArgNames({"recipe", "side"})
+    ->ArgsProduct({{1, 2}, {2048, 4243}})
+    ->Apply(timed)
+    ->Repetitions(kRuns);
+BENCHMARK(Preview)->ArgName("recipe")->DenseRange(0, 2)->Apply(timed)->Repetitions(kRuns);
+BENCHMARK(Export)->ArgName("recipe")->DenseRange(0, 2)->Apply(timed)->Repetitions(kRuns);
 
 int main(int argc, char** argv) {
     cv::setNumThreads(cv::getNumberOfCPUs());
@@ -205,24 +218,24 @@ int main(int argc, char** argv) {
         if (ms >= 0 && none >= 0) std::printf("  %-20s %8.2f\n", stages()[i].name, (ms - none) / megapixels);
     }
     std::printf("host threads: %d\n", cv::getNumThreads());
-    printRatio(recorder, "(a) 2048-px preview, Female / without retouch", "Preview/recipe:1/real_time",
-               "Preview/recipe:0/real_time", "at most 2x");
-    printRatio(recorder, "(a) 2048-px preview, every amount / without retouch", "Preview/recipe:2/real_time",
-               "Preview/recipe:0/real_time", "at most 6x");
+    printRatio(recorder, "(a) 2048-px preview, Female / without retouch", repeated("Preview/recipe:1"),
+               repeated("Preview/recipe:0"), "at most 2x");
+    printRatio(recorder, "(a) 2048-px preview, every amount / without retouch", repeated("Preview/recipe:2"),
+               repeated("Preview/recipe:0"), "at most 6x");
     for (const auto& [recipe, name] : {std::pair{1, "Female"}, std::pair{2, "every amount"}}) {
         const std::string prefix = "SizedRetouch/recipe:" + std::to_string(recipe);
-        const double small = msOf(recorder, prefix + "/side:2048/real_time");
-        const double large = msOf(recorder, prefix + "/side:4243/real_time");
+        const double small = msOf(recorder, repeated(prefix + "/side:2048"));
+        const double large = msOf(recorder, repeated(prefix + "/side:4243"));
         if (small <= 0 || large <= 0) continue;
         const double perLarge = large / (sizeAt(4243).area() / 1e6), perSmall = small / (sizeAt(2048).area() / 1e6);
         const std::string label = std::string("(b) ") + name + " retouch ms/MP, 4243 x 2828 / 2048 x 1365";
         std::printf("%-58s %6.3fx  (at most 1.3x; %.1f and %.1f ms/MP)\n", label.c_str(), perLarge / perSmall, perLarge,
                     perSmall);
     }
-    printRatio(recorder, "(c) 24 MP export, Female / without retouch", "Export/recipe:1/real_time",
-               "Export/recipe:0/real_time", "printed");
-    printRatio(recorder, "(d) 24 MP export, every amount / without retouch", "Export/recipe:2/real_time",
-               "Export/recipe:0/real_time", "printed");
+    printRatio(recorder, "(c) 24 MP export, Female / without retouch", repeated("Export/recipe:1"),
+               repeated("Export/recipe:0"), "printed");
+    printRatio(recorder, "(d) 24 MP export, every amount / without retouch", repeated("Export/recipe:2"),
+               repeated("Export/recipe:0"), "printed");
     benchmark::Shutdown();
     return 0;
 }

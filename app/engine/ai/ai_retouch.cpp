@@ -11,12 +11,11 @@
 #include "app/engine/ai/retouch_filters.h"
 #include "app/engine/ai/retouch_inputs.h"
 #include "app/engine/ai/retouch_more.h"
+#include "app/engine/ai/retouch_masks.h"
 #include "app/engine/ai/retouch_pixels.h"
 #include "app/models/adjustments.h"
 
 namespace {
-
-using retouch::inBands;
 
 constexpr std::array<ai::Segment, 1> kBackground = {ai::Segment::background};
 constexpr double kBackgroundFeather = 0.006;
@@ -102,8 +101,8 @@ cv::Mat AiRetouch::apply(cv::Mat image, const Adjustments& recipe, const PhotoAn
     return retouch::converted(c, CV_8U);
 }
 
-cv::Mat AiRetouch::_gauss(const cv::Mat& image, double sigma) {
-    return retouch::boundedGauss(image, std::max(sigma, 0.8));
+cv::Mat AiRetouch::_gauss(const cv::Mat& image, double sigma, cv::Range rows) {
+    return retouch::boundedGauss(image, std::max(sigma, 0.8), rows);
 }
 
 cv::Mat AiRetouch::_fastBlur(const cv::Mat& image, double fraction) {
@@ -124,22 +123,10 @@ cv::Mat AiRetouch::_blend(const cv::Mat& base, const cv::Mat& target, const cv::
 }
 
 void AiRetouch::_blendInto(cv::Mat& base, const cv::Mat& target, const cv::Mat& mask, double amount) {
-    engine::forEachBand(base, [&](cv::Range rows, engine::BandScratch& scratch) {
-        const int n = rows.size();
-        cv::Mat weight = mask.rowRange(rows);
-        if (amount != 1) {
-            cv::Mat scaled = scratch.rows(0, CV_32F, n);
-            weight.convertTo(scaled, CV_32F, amount);
-            weight = scaled;
-        }
-        cv::Mat weight3 = scratch.rows(1, CV_32FC3, n);
-        const std::array<cv::Mat, 3> planes = {weight, weight, weight};
-        cv::merge(planes.data(), planes.size(), weight3);
-        cv::Mat change = scratch.rows(2, CV_32FC3, n);
-        cv::Mat band = base.rowRange(rows);
-        cv::subtract(target.rowRange(rows), band, change);
-        cv::multiply(change, weight3, change, 1);
-        cv::add(band, change, band);
+    engine::forEachBand(base, [&](cv::Range rows, engine::BandScratch&) {
+        const cv::Mat weight = mask.rowRange(rows);
+        if (cv::countNonZero(weight) == 0) return;
+        retouch::blendRows(base.rowRange(rows), target.rowRange(rows), weight, amount);
     });
 }
 
@@ -185,32 +172,38 @@ cv::Mat AiRetouch::_eyeMask(const std::vector<Face>& faces, int width, int heigh
 void AiRetouch::_brightenEyes(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis) {
     const double amount = adjustments.fields().eyeBrighten;
     const cv::Mat eyes = _eyeMask(analysis.faces(), c.cols, c.rows);
-    const cv::Mat brighter = retouch::converted(c, CV_32F, 1 + 0.22 * amount, -8 * amount);
-    _blendInto(c, brighter, eyes, 0.85);
+    _blendBands(c, eyes, 0.85, [&](cv::Range rows, cv::Mat& brighter, engine::BandScratch&) {
+        c.rowRange(rows).convertTo(brighter, CV_32F, 1 + 0.22 * amount, -8 * amount);
+    });
 }
 
 void AiRetouch::_background(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis) {
     const AdjustmentFields& f = adjustments.fields();
-    const cv::Mat m = analysis.mask(kBackground, c.cols, c.rows, kBackgroundFeather);
+    const cv::Mat m = retouch::softMask(analysis, kBackground, c.size(), kBackgroundFeather);
     if (f.bgBlur > 0) _blendInto(c, _fastBlur(c, 0.03 * f.bgBlur + 0.004), m, 1);
-    if (f.bgLight != 0) _blendInto(c, retouch::converted(c, CV_32F, 1 + 0.6 * f.bgLight), m, 1);
+    if (f.bgLight != 0) {
+        _blendBands(c, m, 1, [&](cv::Range rows, cv::Mat& lit, engine::BandScratch&) {
+            c.rowRange(rows).convertTo(lit, CV_32F, 1 + 0.6 * f.bgLight);
+        });
+    }
     if (f.bgSaturation != 0) {
         const double s = f.bgSaturation;
-        const cv::Mat grey =
-            inBands(c.size(), c.type(), [&](cv::Range rows, cv::Mat& target, engine::BandScratch& scratch) {
-                cv::Mat plane = scratch.rows(0, CV_32F, rows.size());
-                cv::cvtColor(c.rowRange(rows), plane, cv::COLOR_BGR2GRAY);
-                cv::cvtColor(plane, target, cv::COLOR_GRAY2BGR);
-            });
         // Pushed away from grey by s, or mixed toward it by -s.
-        if (s >= 0)
-            _blendInto(c, retouch::weighted(c, 1 + s, grey, -s), m, 1);
-        else
-            _blendInto(c, grey, m, -s);
+        _blendBands(c, m, s >= 0 ? 1 : -s, [&](cv::Range rows, cv::Mat& target, engine::BandScratch& scratch) {
+            const int n = rows.size();
+            cv::Mat plane = scratch.rows(1, CV_32F, n);
+            cv::cvtColor(c.rowRange(rows), plane, cv::COLOR_BGR2GRAY);
+            if (s < 0) {
+                cv::cvtColor(plane, target, cv::COLOR_GRAY2BGR);
+                return;
+            }
+            cv::Mat grey = scratch.rows(2, CV_32FC3, n);
+            cv::cvtColor(plane, grey, cv::COLOR_GRAY2BGR);
+            cv::addWeighted(c.rowRange(rows), 1 + s, grey, -s, 0, target);
+        });
     }
     if (f.bgColor != 0) {
-        const cv::Mat plate(c.size(), CV_32FC3,
-                            cv::Scalar(f.bgColor & 0xFF, (f.bgColor >> 8) & 0xFF, (f.bgColor >> 16) & 0xFF));
-        _blendInto(c, plate, m, 1);
+        const cv::Scalar plate(f.bgColor & 0xFF, (f.bgColor >> 8) & 0xFF, (f.bgColor >> 16) & 0xFF);
+        _blendBands(c, m, 1, [&](cv::Range, cv::Mat& target, engine::BandScratch&) { target.setTo(plate); });
     }
 }

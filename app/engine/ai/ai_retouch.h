@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/engine/ai/photo_analysis.h"
+#include "app/engine/ai/retouch_pixels.h"
+#include "app/engine/bands.h"
 
 class Adjustments;
 
@@ -34,15 +36,23 @@ private:
     friend class Makeup;
     friend class RetouchExtra;
 
-    // A Gaussian of any sigma (at least 0.8) whose kernel never exceeds 61 taps at full size.
-    static cv::Mat _gauss(const cv::Mat& image, double sigma);
+    // A Gaussian of any sigma (at least 0.8) whose kernel never exceeds 61 taps at full size;
+    // only `rows` of it when given (retouch_filters.h).
+    static cv::Mat _gauss(const cv::Mat& image, double sigma, cv::Range rows = cv::Range::all());
     // The background blur: sigma `fraction` of the long side, computed at most 640 pixels long.
     static cv::Mat _fastBlur(const cv::Mat& image, double fraction);
     // base + (target - base) x mask x amount, on CV_32FC3 images and a CV_32F mask.
     static cv::Mat _blend(const cv::Mat& base, const cv::Mat& target, const cv::Mat& mask, double amount);
     // The same blend written over `base`, band by band: the stages' C = _blend(C, ...) without
-    // a new full-size image (whose pages the system would fault in afresh each time).
+    // a new full-size image (whose pages the system would fault in afresh each time). A band
+    // the mask leaves out throughout keeps its pixels.
     static void _blendInto(cv::Mat& base, const cv::Mat& target, const cv::Mat& mask, double amount);
+    // The same blend of a target made band by band: `fill(rows, target, scratch)` writes the
+    // target's rows of `base`'s type (scratch slots from 1 on are its own), so a stage's
+    // full-size target never exists. A band the mask leaves out throughout keeps its pixels
+    // and makes no target.
+    template <typename Fill>
+    static void _blendBands(cv::Mat& base, const cv::Mat& mask, double amount, Fill&& fill);
     // The feathered wrinkle and eye-bag ovals of every face at width x height (CV_32F), each at
     // its amount; none without faces or without any of those amounts.
     static std::optional<cv::Mat> _faceRegions(const std::vector<Face>& faces, const Adjustments& adjustments,
@@ -55,8 +65,9 @@ private:
     static cv::Mat _removeBlemishes(const cv::Mat& image, const PhotoAnalysis& analysis, double amount,
                                     std::span<const ai::Segment> on = kSkin, bool protectFeatures = true);
     // A bilateral base (at most 1024 pixels long) with a share `keep` of the fine texture added
-    // back: CV_32FC3 of the image's size, not clamped.
-    static cv::Mat _smoothSurface(const cv::Mat& image, double strength, double keep);
+    // back: CV_32FC3 of the image's size, not clamped; only `rows` of it when given.
+    static cv::Mat _smoothSurface(const cv::Mat& image, double strength, double keep,
+                                  cv::Range rows = cv::Range::all());
 
     // Cheeks and jaw of every face pulled toward the nose line; a new image.
     static cv::Mat _slimFaces(const cv::Mat& image, const std::vector<Face>& faces, double amount);
@@ -88,6 +99,19 @@ private:
     static void _sky(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
     static void _balanceBackground(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
     static void _bokeh(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
-    // S with 0.8 or 0.9 of its band of medium-sized structure taken out.
-    static cv::Mat _flattened(const cv::Mat& s, double share);
+    // S with 0.8 or 0.9 of its band of medium-sized structure taken out, in `rows` alone;
+    // those rows read S's rows within _flatteningReach around them.
+    static cv::Mat _flattened(const cv::Mat& s, double share, cv::Range rows);
+    static int _flatteningReach(const cv::Mat& s);
 };
+
+template <typename Fill>
+void AiRetouch::_blendBands(cv::Mat& base, const cv::Mat& mask, double amount, Fill&& fill) {
+    engine::forEachBand(base, [&](cv::Range rows, engine::BandScratch& scratch) {
+        const cv::Mat weight = mask.rowRange(rows);
+        if (cv::countNonZero(weight) == 0) return;
+        cv::Mat target = scratch.rows(0, base.type(), rows.size());
+        fill(rows, target, scratch);
+        retouch::blendRows(base.rowRange(rows), target, weight, amount);
+    });
+}

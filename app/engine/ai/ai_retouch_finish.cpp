@@ -7,6 +7,7 @@
 #include "app/engine/ai/makeup.h"
 #include "app/engine/ai/retouch_extra.h"
 #include "app/engine/ai/retouch_more.h"
+#include "app/engine/ai/retouch_masks.h"
 #include "app/engine/ai/retouch_pixels.h"
 #include "app/models/adjustments.h"
 
@@ -23,19 +24,19 @@ double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 void AiRetouch::_skinTone(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis) {
     const AdjustmentFields& f = adjustments.fields();
-    const cv::Mat mask = analysis.mask(kSkin, c.cols, c.rows);
+    const cv::Mat mask = retouch::softMask(analysis, kSkin, c.size());
     _blendInto(c, RetouchMore::skinTone(c, mask, clamp01(f.skinUnify), clamp01(f.skinWhiten)), mask, 1);
 }
 
 void AiRetouch::_skinFinish(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis) {
     const AdjustmentFields& f = adjustments.fields();
-    const cv::Mat mask = analysis.mask(kSkin, c.cols, c.rows);
+    const cv::Mat mask = retouch::softMask(analysis, kSkin, c.size());
     _blendInto(c, Makeup::skinFinish(c, f.skinTexture, f.skinTextureAmount), mask, 1);
 }
 
 void AiRetouch::_hair(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis) {
     const AdjustmentFields& f = adjustments.fields();
-    const cv::Mat mask = analysis.mask(kHair, c.cols, c.rows);
+    const cv::Mat mask = retouch::softMask(analysis, kHair, c.size());
     _blendInto(c, RetouchMore::hair(c, f.hairHue, f.hairSaturation, clamp01(f.hairGloss)), mask, 1);
 }
 
@@ -43,14 +44,14 @@ void AiRetouch::_stubble(cv::Mat& c, const cv::Mat& image, const Adjustments& ad
                          const PhotoAnalysis& analysis) {
     const cv::Mat mask =
         retouch::product(RetouchExtra::lineRegions(analysis.faces(), adjustments, c.cols, c.rows, true).value(),
-                         analysis.mask(kFaceSkin, c.cols, c.rows));
+                         retouch::softMask(analysis, kFaceSkin, c.size()));
     const std::optional<Face> main = analysis.mainFace();
     const double scale = (main ? main->w() : kDefaultFaceShare) * c.cols;
     _blendInto(c, RetouchExtra::removeSpecks(image, scale), mask, clamp01(adjustments.fields().stubble));
 }
 
 void AiRetouch::_greyHair(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis) {
-    c = RetouchExtra::coverGreyHair(c, analysis.mask(kHair, c.cols, c.rows), adjustments.fields().whiteHair);
+    c = RetouchExtra::coverGreyHair(c, retouch::softMask(analysis, kHair, c.size()), adjustments.fields().whiteHair);
 }
 
 void AiRetouch::_sky(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis) {
@@ -59,11 +60,11 @@ void AiRetouch::_sky(cv::Mat& c, const Adjustments& adjustments, const PhotoAnal
 }
 
 void AiRetouch::_balanceBackground(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis) {
-    const cv::Mat mask = analysis.mask(kBackdrop, c.cols, c.rows, kBackdropFeather);
+    const cv::Mat mask = retouch::softMask(analysis, kBackdrop, c.size(), kBackdropFeather);
     _blendInto(c, RetouchMore::balanceBackground(c, mask, adjustments.fields().bgBalance), mask, 1);
 }
 
 void AiRetouch::_bokeh(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis) {
-    const cv::Mat mask = analysis.mask(kBackdrop, c.cols, c.rows, kBackdropFeather);
+    const cv::Mat mask = retouch::softMask(analysis, kBackdrop, c.size(), kBackdropFeather);
     _blendInto(c, Makeup::bokeh(c, mask, clamp01(adjustments.fields().bgBokeh)), mask, 1);
 }

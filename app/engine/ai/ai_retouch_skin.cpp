@@ -8,6 +8,7 @@
 #include "app/engine/ai/ai_retouch.h"
 #include "app/engine/ai/retouch_extra.h"
 #include "app/engine/ai/retouch_filters.h"
+#include "app/engine/ai/retouch_masks.h"
 #include "app/engine/ai/retouch_pixels.h"
 #include "app/models/adjustments.h"
 
@@ -56,22 +57,27 @@ cv::Mat AiRetouch::_removeBlemishes(const cv::Mat& image, const PhotoAnalysis& a
                                     std::span<const ai::Segment> on, bool protect) {
     const int width = image.cols, height = image.rows, longest = longSide(image);
     const double fw = faceScale(analysis, width, longest);
-    cv::Mat darker;
-    {
-        cv::Mat grey;
-        cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
-        const int k = std::clamp(int(std::lround(0.06 * fw)) | 1, 3, 41);
-        const cv::Mat median = retouch::medianBlur(grey, k);
-        cv::subtract(median, grey, darker);
-    }
-    cv::Mat candidates;
-    cv::threshold(darker, candidates, 30 - 16 * clamp01(amount), 255, cv::THRESH_BINARY);
-    darker.release();
     cv::Mat search;
     analysis.mask(on, width, height, 0).convertTo(search, CV_8U, 255);
     cv::threshold(search, search, 128, 255, cv::THRESH_BINARY);
     if (protect) protectFeatures(search, analysis.faces());
-    cv::bitwise_and(candidates, search, candidates);
+    // Spots count inside the search area alone, so the median (the search's costliest step)
+    // runs on the area's bounding box and the reach of its aperture around it.
+    const cv::Rect inside = cv::boundingRect(search);
+    if (inside.empty()) return image.clone();
+    const int k = std::clamp(int(std::lround(0.06 * fw)) | 1, 3, 41);
+    const cv::Rect read =
+        cv::Rect(inside.x - k / 2, inside.y - k / 2, inside.width + k - 1, inside.height + k - 1) &
+        cv::Rect(0, 0, width, height);
+    const cv::Rect within = inside - read.tl();
+    cv::Mat candidates;
+    {
+        cv::Mat grey;
+        cv::cvtColor(image(read), grey, cv::COLOR_BGR2GRAY);
+        cv::subtract(retouch::medianBlur(grey, k)(within), grey(within), candidates);
+    }
+    cv::threshold(candidates, candidates, 30 - 16 * clamp01(amount), 255, cv::THRESH_BINARY);
+    cv::bitwise_and(candidates, search(inside), candidates);
     search.release();
 
     cv::Mat labels, stats, centroids;
@@ -84,14 +90,15 @@ cv::Mat AiRetouch::_removeBlemishes(const cv::Mat& image, const PhotoAnalysis& a
     }
     // Nothing to fill: inpainting with an empty mask would only copy the photo.
     if (!any) return image.clone();
-    cv::Mat spots(labels.size(), CV_8U);
-    spots.forEach<uchar>([&](uchar& v, const int* at) { v = blemish[std::size_t(labels.at<int>(at[0], at[1]))]; });
+    cv::Mat spots = cv::Mat::zeros(image.size(), CV_8U);
+    cv::Mat found = spots(inside);
+    found.forEach<uchar>([&](uchar& v, const int* at) { v = blemish[std::size_t(labels.at<int>(at[0], at[1]))]; });
     labels.release();
     cv::dilate(spots, spots, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
     return retouch::inpaintAround(image, spots, std::max(3.0, longest / 600.0));
 }
 
-cv::Mat AiRetouch::_smoothSurface(const cv::Mat& image, double strength, double keep) {
+cv::Mat AiRetouch::_smoothSurface(const cv::Mat& image, double strength, double keep, cv::Range rows) {
     const int longest = longSide(image);
     const double f = std::min(1.0, kSmoothSide / longest);
     cv::Mat small;
@@ -100,49 +107,68 @@ cv::Mat AiRetouch::_smoothSurface(const cv::Mat& image, double strength, double 
     else
         small = image.clone();
     cv::Mat filtered;
-    cv::bilateralFilter(small, filtered, 9, 70 * strength + 20, 7, cv::BORDER_DEFAULT);
+    if (rows == cv::Range::all()) {
+        cv::bilateralFilter(small, filtered, 9, 70 * strength + 20, 7, cv::BORDER_DEFAULT);
+    } else {
+        // The copy's rows the enlargement reads for `rows`; the filter takes the rows around
+        // them from the copy itself (a part of an image borders on the rest of it).
+        const double down = double(small.rows) / image.rows;
+        const int top = std::max(0, int(std::floor(rows.start * down)) - retouch::kCubicReach);
+        const int bottom = std::min(small.rows, int(std::ceil(rows.end * down)) + retouch::kCubicReach);
+        filtered = cv::Mat::zeros(small.size(), small.type());
+        if (top < bottom) {
+            cv::Mat part;
+            cv::bilateralFilter(small.rowRange(top, bottom), part, 9, 70 * strength + 20, 7, cv::BORDER_DEFAULT);
+            part.copyTo(filtered.rowRange(top, bottom));
+        }
+    }
     small.release();
     cv::Mat base;
     cv::resize(filtered, base, image.size(), 0, 0, cv::INTER_CUBIC);
     filtered.release();
-    base = retouch::converted(base, CV_32F);
-
     const double ds = std::max(1.0, longest / 1500.0);
-    const cv::Mat full = retouch::converted(image, CV_32F);
-    const cv::Mat texture = retouch::difference(full, retouch::gaussianBlur(full, 2 * int(std::ceil(3 * ds)) + 1, ds));
-    return retouch::weighted(base, 1, texture, keep * (1 - 0.5 * strength));
+    return retouch::withTexture(base, image, 2 * int(std::ceil(3 * ds)) + 1, ds, keep * (1 - 0.5 * strength), rows);
 }
 
-cv::Mat AiRetouch::_flattened(const cv::Mat& s, double share) {
+int AiRetouch::_flatteningReach(const cv::Mat& s) { return retouch::gaussReach(0.04 * longSide(s)); }
+
+cv::Mat AiRetouch::_flattened(const cv::Mat& s, double share, cv::Range rows) {
     const int longest = longSide(s);
-    const cv::Mat band = retouch::difference(_gauss(s, 0.01 * longest), _gauss(s, 0.04 * longest));
+    const cv::Mat band = retouch::difference(_gauss(s, 0.01 * longest, rows), _gauss(s, 0.04 * longest, rows));
     return retouch::weighted(s, 1, band, -share);
 }
+
+namespace {
+
+// `rows` widened by `reach` on either side.
+cv::Range widened(cv::Range rows, int reach) { return {rows.start - reach, rows.end + reach}; }
+
+}  // namespace
 
 void AiRetouch::_smoothSkin(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
                             const PhotoAnalysis& analysis) {
     const AdjustmentFields& f = adjustments.fields();
-    const cv::Mat mask = analysis.mask(kSkin, c.cols, c.rows);
-    const cv::Mat smooth = _smoothSurface(image, f.skinSmooth, clamp01(f.textureKeep));
+    const cv::Mat mask = retouch::softMask(analysis, kSkin, c.size());
+    const cv::Mat smooth = _smoothSurface(image, f.skinSmooth, clamp01(f.textureKeep), retouch::rowsReached(mask));
     _blendInto(c, smooth, mask, 0.9 * clamp01(f.skinSmooth));
 }
 
 void AiRetouch::_evenToneAndShine(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis) {
     const AdjustmentFields& f = adjustments.fields();
     const int longest = longSide(c);
-    const cv::Mat mask = analysis.mask(kSkin, c.cols, c.rows);
+    const cv::Mat mask = retouch::softMask(analysis, kSkin, c.size());
+    const cv::Range rows = retouch::rowsReached(mask);
     if (f.evenTone > 0) {
         // The band between the two blurs holds blotches and redness; texture and shading stay.
-        const cv::Mat blotches = retouch::difference(_gauss(c, 0.012 * longest), _gauss(c, 0.05 * longest));
-        _blendInto(c, retouch::weighted(c, 1, blotches, -0.75), mask, clamp01(f.evenTone));
+        const cv::Mat fine = _gauss(c, 0.012 * longest, rows), coarse = _gauss(c, 0.05 * longest, rows);
+        _blendBands(c, mask, clamp01(f.evenTone), [&](cv::Range rows, cv::Mat& even, engine::BandScratch& scratch) {
+            cv::Mat blotches = scratch.rows(1, CV_32FC3, rows.size());
+            cv::subtract(fine.rowRange(rows), coarse.rowRange(rows), blotches);
+            cv::addWeighted(c.rowRange(rows), 1, blotches, -0.75, 0, even);
+        });
     }
     if (f.shine > 0) {
-        const cv::Mat around = _gauss(c, 0.008 * longest);
-        const cv::Mat shine =
-            retouch::inBands(c.size(), c.type(), [&](cv::Range rows, cv::Mat& target, engine::BandScratch&) {
-                cv::subtract(c.rowRange(rows), around.rowRange(rows), target);
-                cv::max(target, 0, target);
-            });
+        const cv::Mat around = _gauss(c, 0.008 * longest, rows);
         // Only skin brighter than grey 170 is touched, fully from 230 up.
         const cv::Mat weight =
             retouch::inBands(mask.size(), CV_32F, [&](cv::Range rows, cv::Mat& target, engine::BandScratch& scratch) {
@@ -153,7 +179,12 @@ void AiRetouch::_evenToneAndShine(cv::Mat& c, const Adjustments& adjustments, co
                 cv::min(grey, 1, grey);
                 cv::multiply(mask.rowRange(rows), grey, target);
             });
-        _blendInto(c, retouch::weighted(c, 1, shine, -1.2), weight, clamp01(f.shine));
+        _blendBands(c, weight, clamp01(f.shine), [&](cv::Range rows, cv::Mat& matte, engine::BandScratch& scratch) {
+            cv::Mat shine = scratch.rows(1, CV_32FC3, rows.size());
+            cv::subtract(c.rowRange(rows), around.rowRange(rows), shine);
+            cv::max(shine, 0, shine);
+            cv::addWeighted(c.rowRange(rows), 1, shine, -1.2, 0, matte);
+        });
     }
 }
 
@@ -161,20 +192,24 @@ void AiRetouch::_faceRegionStage(cv::Mat& c, const cv::Mat& image, const Adjustm
                                  const PhotoAnalysis& analysis) {
     const std::optional<cv::Mat> regions = _faceRegions(analysis.faces(), adjustments, c.cols, c.rows);
     if (!regions) return;
-    const cv::Mat skin = analysis.mask(kFaceSkin, c.cols, c.rows);
-    _blendInto(c, _smoothSurface(image, 1, 0.2), retouch::product(*regions, skin), 1);
+    const cv::Mat skin = retouch::softMask(analysis, kFaceSkin, c.size());
+    const cv::Mat weight = retouch::product(*regions, skin);
+    _blendInto(c, _smoothSurface(image, 1, 0.2, retouch::rowsReached(weight)), weight, 1);
     const double eyeBags = adjustments.fields().eyeBags;
     if (eyeBags <= 0) return;
     // The eye bags alone, at the same weights: smoothed above, now lifted too.
     const std::optional<cv::Mat> bags =
         _faceRegions(analysis.faces(), Adjustments({.eyeBags = eyeBags}), c.cols, c.rows);
-    _blendInto(c, retouch::converted(c, CV_32F, 1.04, 3), retouch::product(*bags, skin), 1);
+    _blendBands(c, retouch::product(*bags, skin), 1, [&](cv::Range rows, cv::Mat& lifted, engine::BandScratch&) {
+        c.rowRange(rows).convertTo(lifted, CV_32F, 1.04, 3);
+    });
 }
 
 void AiRetouch::_clothWrinkles(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
                                const PhotoAnalysis& analysis) {
-    const cv::Mat mask = analysis.mask(kClothes, c.cols, c.rows);
-    const cv::Mat flat = _flattened(_smoothSurface(image, 1, 0.15), 0.8);
+    const cv::Mat mask = retouch::softMask(analysis, kClothes, c.size());
+    const cv::Range rows = retouch::rowsReached(mask);
+    const cv::Mat flat = _flattened(_smoothSurface(image, 1, 0.15, widened(rows, _flatteningReach(c))), 0.8, rows);
     _blendInto(c, flat, mask, clamp01(adjustments.fields().clothWrinkle));
 }
 
@@ -183,19 +218,20 @@ void AiRetouch::_lines(cv::Mat& c, const cv::Mat& image, const Adjustments& adju
     const std::optional<cv::Mat> regions =
         RetouchExtra::lineRegions(analysis.faces(), adjustments, c.cols, c.rows, false);
     if (!regions) return;
-    _blendInto(c, _smoothSurface(image, 1, 0.15), *regions, 1);
+    _blendInto(c, _smoothSurface(image, 1, 0.15, retouch::rowsReached(*regions)), *regions, 1);
 }
 
 void AiRetouch::_cleanBackground(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
                                  const PhotoAnalysis& analysis) {
-    const cv::Mat mask = analysis.mask(kBackground, c.cols, c.rows, kBackgroundFeather);
-    const cv::Mat clean = _flattened(_smoothSurface(image, 1, 0), 0.9);
+    const cv::Mat mask = retouch::softMask(analysis, kBackground, c.size(), kBackgroundFeather);
+    const cv::Range rows = retouch::rowsReached(mask);
+    const cv::Mat clean = _flattened(_smoothSurface(image, 1, 0, widened(rows, _flatteningReach(c))), 0.9, rows);
     _blendInto(c, clean, mask, clamp01(adjustments.fields().bgClean));
 }
 
 void AiRetouch::_smoothClothes(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
                                const PhotoAnalysis& analysis) {
     const double amount = adjustments.fields().clothSmooth;
-    const cv::Mat mask = analysis.mask(kClothes, c.cols, c.rows);
-    _blendInto(c, _smoothSurface(image, amount, 0.25), mask, clamp01(amount));
+    const cv::Mat mask = retouch::softMask(analysis, kClothes, c.size());
+    _blendInto(c, _smoothSurface(image, amount, 0.25, retouch::rowsReached(mask)), mask, clamp01(amount));
 }

@@ -44,6 +44,4 @@ public:
     // The sky deepened by `enhance` (0..1), then painted with the gradient of `style` 1..4
     // ("Clear blue", "Sunset", "Dusk", "Overcast"; any other value none); a new image.
     static cv::Mat sky(const cv::Mat& c, const cv::Mat& mask, std::int64_t style, double enhance);
-    // a + (b - a) x mask on CV_32FC3 images and a CV_32F mask; a new image.
-    static cv::Mat _blend(const cv::Mat& a, const cv::Mat& b, const cv::Mat& mask);
 };

@@ -11,6 +11,11 @@
 
 namespace {
 
+// The marks are grown by a closing and a dilation with this element: 9 pixels in all, well
+// inside kMarkGrowth.
+constexpr int kMarkElement = 7;
+constexpr int kMarkGrowth = 16;
+
 cv::Mat ellipseElement(int k) { return cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)); }
 
 // The picture's local background: a median over about 2 % of its long side, found on a
@@ -29,22 +34,31 @@ cv::Mat localBackground(const cv::Mat& image) {
 cv::Mat RetouchExtra::removeTattoos(const cv::Mat& image, const PhotoAnalysis& analysis, double amount) {
     const double a = std::clamp(amount, 0.0, 1.0);
     const cv::Mat skin = retouch::hardArea(analysis.mask(AiRetouch::kSkin, image.cols, image.rows, 0));
+    // Ink counts on skin alone: the search runs on the skin's bounding box and, around it, the
+    // reach of the closing and the dilation that grow the marks.
+    const cv::Rect inside = cv::boundingRect(skin);
+    if (inside.empty()) return image.clone();
+    const cv::Rect area = cv::Rect(inside.x - kMarkGrowth, inside.y - kMarkGrowth, inside.width + 2 * kMarkGrowth,
+                                   inside.height + 2 * kMarkGrowth) &
+                          cv::Rect(0, 0, image.cols, image.rows);
     cv::Mat candidates;
-    cv::absdiff(image, localBackground(image), candidates);
+    cv::absdiff(image(area), localBackground(image)(area), candidates);
     cv::cvtColor(candidates, candidates, cv::COLOR_BGR2GRAY);
     cv::threshold(candidates, candidates, 55 - 25 * a, 255, cv::THRESH_BINARY);
-    cv::bitwise_and(candidates, skin, candidates);
+    cv::bitwise_and(candidates, skin(area), candidates);
     for (const Face& face : analysis.faces()) {
         const double fw = face.w() * image.cols, fh = face.h() * image.rows;
         const cv::Point centre(int(std::lround((face.x() + face.w() / 2) * image.cols)),
                                int(std::lround((face.y() + face.h() / 2) * image.rows)));
-        cv::ellipse(candidates, centre, cv::Size(int(std::lround(0.6 * fw)), int(std::lround(0.7 * fh))), 0, 0, 360,
-                    cv::Scalar(0), cv::FILLED);
+        cv::ellipse(candidates, centre - area.tl(), cv::Size(int(std::lround(0.6 * fw)), int(std::lround(0.7 * fh))),
+                    0, 0, 360, cv::Scalar(0), cv::FILLED);
     }
-    const cv::Mat element = ellipseElement(7);
+    const cv::Mat element = ellipseElement(kMarkElement);
     cv::morphologyEx(candidates, candidates, cv::MORPH_CLOSE, element);
     cv::dilate(candidates, candidates, element, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::Scalar(0));
-    return retouch::inpaintAround(image, candidates, std::max(3.0, std::max(image.cols, image.rows) / 300.0));
+    cv::Mat marks = cv::Mat::zeros(image.size(), CV_8U);
+    candidates.copyTo(marks(area));
+    return retouch::inpaintAround(image, marks, std::max(3.0, std::max(image.cols, image.rows) / 300.0));
 }
 
 cv::Mat RetouchExtra::removeSpecks(const cv::Mat& image, double scale) {

@@ -29,6 +29,19 @@ cv::Mat product(const cv::Mat& a, const cv::Mat& b) {
     });
 }
 
+void blendRows(cv::Mat base, const cv::Mat& target, const cv::Mat& weight, double amount) {
+    const float share = float(amount);
+    for (int i = 0; i < base.rows; ++i) {
+        float* b = base.ptr<float>(i);
+        const float* t = target.ptr<float>(i);
+        const float* w = weight.ptr<float>(i);
+        for (int j = 0; j < base.cols; ++j) {
+            const float k = amount == 1 ? w[j] : w[j] * share;
+            for (int channel = 3 * j; channel < 3 * j + 3; ++channel) b[channel] += (t[channel] - b[channel]) * k;
+        }
+    }
+}
+
 }  // namespace retouch
 
 namespace retouch {

@@ -30,6 +30,10 @@ cv::Mat difference(const cv::Mat& a, const cv::Mat& b);
 // multiply(a, b), cell by cell, scale 1.
 cv::Mat product(const cv::Mat& a, const cv::Mat& b);
 
+// base + (target - base) x weight x amount written over `base` (CV_32FC3 rows, a CV_32F
+// weight of theirs), pixel by pixel in one pass.
+void blendRows(cv::Mat base, const cv::Mat& target, const cv::Mat& weight, double amount);
+
 }  // namespace retouch
 
 namespace retouch {

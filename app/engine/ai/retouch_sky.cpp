@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 #include "app/engine/ai/ai_retouch.h"
 #include "app/engine/ai/retouch_extra.h"
@@ -26,17 +27,16 @@ constexpr std::array<Gradient, 4> kSkies = {{
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-// The gradient of `sky` over `size`, top colour in the first row, bottom colour in the last.
-cv::Mat paintedSky(const Gradient& sky, cv::Size size) {
-    cv::Mat column(size.height, 1, CV_32FC3);
-    for (int i = 0; i < size.height; ++i) {
-        const double d = std::pow(double(i) / std::max(size.height - 1, 1), 0.8);
-        cv::Vec3f& colour = column.at<cv::Vec3f>(i);
+// The colour of each row of `sky` painted over `height` rows, top colour in the first row,
+// bottom colour in the last.
+std::vector<cv::Vec3f> paintedRows(const Gradient& sky, int height) {
+    std::vector<cv::Vec3f> rows(std::size_t(std::max(height, 0)));
+    for (int i = 0; i < height; ++i) {
+        const double d = std::pow(double(i) / std::max(height - 1, 1), 0.8);
+        cv::Vec3f& colour = rows[std::size_t(i)];
         for (std::size_t k = 0; k < 3; ++k) colour[int(k)] = float(sky.top[k] + (sky.bottom[k] - sky.top[k]) * d);
     }
-    cv::Mat painted;
-    cv::repeat(column, 1, size.width, painted);
-    return painted;
+    return rows;
 }
 
 }  // namespace
@@ -65,19 +65,18 @@ cv::Mat RetouchExtra::skyMask(const cv::Mat& c, const PhotoAnalysis& analysis) {
 }
 
 cv::Mat RetouchExtra::sky(const cv::Mat& c, const cv::Mat& mask, std::int64_t style, double enhance) {
-    cv::Mat working = c.clone();
+    // Both layers are blended band by band where the sky is, over the rows of one copy of C.
+    cv::Mat result = c.clone();
     if (enhance > 0) {
-        const cv::Mat deepened =
-            retouch::inBands(c.size(), CV_32FC3, [&](cv::Range rows, cv::Mat& target, engine::BandScratch&) {
-                cv::multiply(c.rowRange(rows), cv::Scalar(1 + 0.08 * enhance, 1 - 0.06 * enhance, 1 - 0.18 * enhance),
-                             target);
-            });
-        working = _blend(working, deepened, mask);
+        const cv::Scalar deeper(1 + 0.08 * enhance, 1 - 0.06 * enhance, 1 - 0.18 * enhance);
+        AiRetouch::_blendBands(result, mask, 1, [&](cv::Range rows, cv::Mat& deepened, engine::BandScratch&) {
+            cv::multiply(result.rowRange(rows), deeper, deepened);
+        });
     }
-    if (style < 1 || style > std::int64_t(kSkies.size())) return working;
-    return _blend(working, paintedSky(kSkies[std::size_t(style - 1)], c.size()), mask);
-}
-
-cv::Mat RetouchExtra::_blend(const cv::Mat& a, const cv::Mat& b, const cv::Mat& mask) {
-    return AiRetouch::_blend(a, b, mask, 1);
+    if (style < 1 || style > std::int64_t(kSkies.size())) return result;
+    const std::vector<cv::Vec3f> painted = paintedRows(kSkies[std::size_t(style - 1)], c.rows);
+    AiRetouch::_blendBands(result, mask, 1, [&](cv::Range rows, cv::Mat& target, engine::BandScratch&) {
+        for (int i = rows.start; i < rows.end; ++i) target.row(i - rows.start).setTo(painted[std::size_t(i)]);
+    });
+    return result;
 }

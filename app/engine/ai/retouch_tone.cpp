@@ -62,13 +62,16 @@ cv::Mat RetouchMore::skinTone(const cv::Mat& c, const cv::Mat& skinMask, double 
     const bool unifies = unify > 0 && cv::countNonZero(hard) > 0;
     // Nothing to do: C as it is, not a round trip through Lab.
     if (!unifies && whiten <= 0) return c.clone();
-    const cv::Mat lab = inBands(c.size(), CV_32FC3, [&](cv::Range rows, cv::Mat& target, engine::BandScratch& scratch) {
-        cv::Mat scaled = scratch.rows(0, CV_32FC3, rows.size());
-        c.rowRange(rows).convertTo(scaled, CV_32F, 1.0 / 255);
-        cv::cvtColor(scaled, target, cv::COLOR_BGR2Lab);
-    });
+    // L, a and b as planes of their own, split band by band on the cores.
     std::array<cv::Mat, 3> x;
-    cv::split(lab, x.data());
+    for (cv::Mat& plane : x) plane.create(c.size(), CV_32F);
+    engine::forEachBand(c, [&](cv::Range rows, engine::BandScratch& scratch) {
+        cv::Mat scaled = scratch.rows(0, CV_32FC3, rows.size()), lab = scratch.rows(1, CV_32FC3, rows.size());
+        c.rowRange(rows).convertTo(scaled, CV_32F, 1.0 / 255);
+        cv::cvtColor(scaled, lab, cv::COLOR_BGR2Lab);
+        std::array<cv::Mat, 3> planes = {x[0].rowRange(rows), x[1].rowRange(rows), x[2].rowRange(rows)};
+        cv::split(lab, planes.data());
+    });
     if (unifies) {
         const double sigma = 0.012 * longSide(c);
         const cv::Mat weights = retouch::converted(Makeup::_gauss(skinMask, sigma), CV_32F, 1, 0.001);

@@ -182,8 +182,9 @@ struct AiRetouchInternals {
                                    std::span<const ai::Segment> on = AiRetouch::kSkin, bool protect = true) {
         return AiRetouch::_removeBlemishes(image, analysis, amount, on, protect);
     }
-    static cv::Mat smoothSurface(const cv::Mat& image, double strength, double keep) {
-        return AiRetouch::_smoothSurface(image, strength, keep);
+    static cv::Mat smoothSurface(const cv::Mat& image, double strength, double keep,
+                                 cv::Range rows = cv::Range::all()) {
+        return AiRetouch::_smoothSurface(image, strength, keep, rows);
     }
     static cv::Mat slimFaces(const cv::Mat& image, const std::vector<Face>& faces, double amount) {
         return AiRetouch::_slimFaces(image, faces, amount);

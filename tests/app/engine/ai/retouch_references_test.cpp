@@ -1,0 +1,64 @@
+// The retouch of the drawn portrait against pictures it made before its steps were rearranged
+// for speed: the "Female" recipe and every amount on, each channel within one level.
+#include <gtest/gtest.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <string>
+#include <utility>
+
+#include "app/engine/ai/ai_retouch.h"
+#include "app/models/adjustments.h"
+#include "portrait_fixture.h"
+
+namespace {
+
+struct Reference {
+    const char* name;
+    Adjustments recipe;
+};
+
+void PrintTo(const Reference& reference, std::ostream* out) { *out << reference.name; }
+
+Adjustments everyAmount() {
+    AdjustmentFields f;
+    for (const auto amount : kAiAmountsAboveZero) f.*amount = 0.5;
+    for (const auto amount : kAiAmountsNonZero) f.*amount = 0.3;
+    f.hairHue = 20;
+    f.skyStyle = 1;
+    f.skinTexture = 2;
+    f.skinTextureAmount = 0.5;
+    f.textureKeep = 0.45;
+    f.bgColor = 0;
+    return Adjustments(std::move(f));
+}
+
+class RetouchReference : public ::testing::TestWithParam<Reference> {};
+
+TEST_P(RetouchReference, StaysWithinOneLevel) {
+    const cv::Mat expected = cv::imread(std::string(ORVELA_RETOUCH_REFERENCES "/") + GetParam().name + ".png");
+    ASSERT_FALSE(expected.empty());
+    const cv::Mat retouched =
+        AiRetouch::apply(portrait::picture(expected.cols, expected.rows), GetParam().recipe, portrait::analysis());
+    ASSERT_EQ(retouched.size(), expected.size());
+    ASSERT_EQ(retouched.type(), expected.type());
+    EXPECT_LE(cv::norm(retouched, expected, cv::NORM_INF), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recipes, RetouchReference,
+    ::testing::Values(Reference{"portrait_female", Adjustments({.skinSmooth = 0.5,
+                                                                .eyeBrighten = 0.3,
+                                                                .faceSlim = 0.25,
+                                                                .textureKeep = 0.45,
+                                                                .blemish = 0.5,
+                                                                .shine = 0.3,
+                                                                .evenTone = 0.25,
+                                                                .eyeBags = 0.4,
+                                                                .foreheadWrinkle = 0.2,
+                                                                .eyeWrinkle = 0.2,
+                                                                .nasolabial = 0.2})},
+                      Reference{"portrait_every_amount", everyAmount()}),
+    [](const ::testing::TestParamInfo<Reference>& info) { return std::string(info.param.name); });
+
+}  // namespace
