@@ -18,6 +18,7 @@
 #include "app/services/app_controller.h"
 #include "app/ui/file_choosers.h"
 #include "app/ui/panels/adjust_slider.h"
+#include "app/ui/panels/enter_clicks.h"
 #include "app/ui/panels/flow_layout.h"
 #include "app/ui/panels/panel_section.h"
 #include "app/ui/studio/drop_down.h"
@@ -92,6 +93,18 @@ protected:
     void nextCheckState() override {}
 };
 
+// In the dialog, Return in a text field presses no button; on a button reached by Tab it
+// presses that one.
+QPushButton* panelButton(const QString& text, const char* key, const char* variant, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(key);
+    if (variant) StudioTheme::setVariant(button, variant);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoDefault(false);
+    clickOnEnter(button);
+    return button;
+}
+
 ThemedLabel* caption(const QString& text, QWidget* parent) {
     auto* label = new ThemedLabel(&TextTheme::bodySmall, parent);
     label->color(&StudioColors::text);
@@ -135,10 +148,7 @@ ExportPanel::ExportPanel(AppController& app, QWidget* parent) : QScrollArea(pare
     ExportService& exports = app_.exportService();
 
     PanelSection* quick = translatedSection("Quick export", nullptr, body);
-    export_ = new QPushButton(quick);
-    export_->setObjectName("export-start");
-    StudioTheme::setVariant(export_, "filled");
-    export_->setCursor(Qt::PointingHandCursor);
+    export_ = panelButton(QString(), "export-start", "filled", quick);
     export_->setIconSize({kButtonIcon, kButtonIcon});
     connect(export_, &QPushButton::clicked, this, &ExportPanel::_export);
     quick->add(export_);
@@ -169,15 +179,10 @@ ExportPanel::ExportPanel(AppController& app, QWidget* parent) : QScrollArea(pare
     auto* buttons = new QWidget(destination);
     auto* flow = new FlowLayout(8, buttons);
     flow->setContentsMargins(0, 6, 0, 0);
-    auto* change = new QPushButton(l10n::tr("Change…"), buttons);
-    change->setObjectName("export-change-folder");
-    change->setCursor(Qt::PointingHandCursor);
+    QPushButton* change = panelButton(l10n::tr("Change…"), "export-change-folder", nullptr, buttons);
     connect(change, &QPushButton::clicked, this, &ExportPanel::_changeFolder);
     flow->addWidget(change);
-    useDefault_ = new QPushButton(l10n::tr("Use default"), buttons);
-    useDefault_->setObjectName("export-default-folder");
-    StudioTheme::setVariant(useDefault_, "text");
-    useDefault_->setCursor(Qt::PointingHandCursor);
+    useDefault_ = panelButton(l10n::tr("Use default"), "export-default-folder", "text", buttons);
     connect(useDefault_, &QPushButton::clicked, this, [this] { app_.exportService().useDefaultFolder(); });
     flow->addWidget(useDefault_);
     destination->add(buttons);
@@ -253,6 +258,7 @@ ExportPanel::ExportPanel(AppController& app, QWidget* parent) : QScrollArea(pare
         cell->setToolTip(name);
         connect(cell, &QAbstractButton::clicked, this,
                 [this, index] { app_.exportService().updateWatermark({.position = index}); });
+        clickOnEnter(cell);
         cells->addWidget(cell, index / 3, index % 3);
         positions_[std::size_t(index)] = cell;
     }

@@ -334,6 +334,29 @@ TEST_F(ExportDialogTest, TypedTextIsStoredAtEveryKeyAndTheFieldKeepsItsTextAndCu
     EXPECT_EQ(exports().prefix(), "Session");
     EXPECT_EQ(SettingsStore::instance().getString("export.prefix"), "Session");
     EXPECT_EQ(prefixField->text(), "");
+
+    // Return in a field starts no export.
+    QTest::keyClick(prefixField, Qt::Key_Return);
+    QTest::keyClick(watermarkText, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(exports().total(), 0);
+    EXPECT_TRUE(filesIn(folder / "Export").empty());
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(ExportDialogTest, TabReachesTheButtonsAndCellsAndReturnPressesThem) {
+    exports().updateWatermark({.enabled = true});
+    ExportDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* cell = in<QAbstractButton>(dialog, "export-position-4");
+    cell->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(exports().watermarkPosition(), 4);
+    for (const char* key : {"export-start", "export-change-folder", "export-position-0", "export-watermark",
+                            "export-auto"})
+        EXPECT_TRUE(in<QWidget>(dialog, key)->focusPolicy() & Qt::TabFocus) << key;
+    QTest::keyClick(button(dialog), Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return filesIn(folder / "Export").size() == 1u && exports().total() == 0; }));
 }
 
 TEST_F(ExportDialogTest, ADoubleClickOnALabelRowRestoresItsDefault) {
