@@ -28,12 +28,14 @@
 #include "app/ui/theme/studio_theme.h"
 #include "app/ui/theme/themed_label.h"
 
-const std::array<const char*, 9> kWatermarkPositions = {
-    "Top left",    "Top center",    "Top right",    "Middle left", "Center",
+namespace {
+
+// The watermark positions, row by row from the top left, as the grid's cells are named
+// (English, translated when shown).
+constexpr std::array<const char*, 9> kWatermarkPositions = {
+    "Top left",     "Top center",  "Top right",     "Middle left",  "Center",
     "Middle right", "Bottom left", "Bottom center", "Bottom right",
 };
-
-namespace {
 
 constexpr int kPadding = 16;
 constexpr int kButtonIcon = 18;

@@ -17,10 +17,6 @@ class SegmentRow;
 class SwitchRow;
 class ThemedLabel;
 
-// The watermark positions, row by row from the top left, as the grid's cells are named
-// (English, translated when shown).
-extern const std::array<const char*, 9> kWatermarkPositions;
-
 // The body of the Export dialog: exports the ticked photos (else the selected one) and sets
 // every option the export service keeps. It shows the service's and the library's state
 // again whenever either notifies; the two text fields keep what is being typed and take the

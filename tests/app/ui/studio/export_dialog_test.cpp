@@ -215,7 +215,9 @@ TEST_F(ExportDialogTest, ClosedMidExportTheExportGoesOnAndTheReopenedDialogShows
         if (exports().done() != 1 || reopened) return;
         for (ExportDialog* shown : open()) shown->reject();
         deleteClosed();
-        if (ExportDialog* again = openDialog()) reopened = button(again)->text();
+        // Opened and read at once: no event is handled meanwhile that could move the count on.
+        showExportDialog(page.get(), *controller);
+        if (open().size() == 1) reopened = button(open().front())->text();
     });
     button(dialog)->click();
     ASSERT_TRUE(eventually([&] { return exports().total() == 0; }));
