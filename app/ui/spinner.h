@@ -16,6 +16,7 @@ public:
 
     // None: unknown, the arc turns.
     void setValue(std::optional<double> value);
+    const std::optional<double>& value() const { return value_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/services/app_controller.h"
+#include "app/ui/studio/export_dialog.h"
 #include "app/ui/studio/home_page.h"
 #include "app/ui/studio/settings_dialog.h"
 
@@ -58,6 +59,7 @@ std::span<const Binding> bindings() {
             {Qt::Key_Equal, kCtrl, [](HomePage& page) { page.setZoom(page.zoomScale() * kZoomStep); }},
             {Qt::Key_Minus, kCtrl, [](HomePage& page) { page.setZoom(page.zoomScale() / kZoomStep); }},
             {Qt::Key_Comma, kCtrl, [](HomePage& page) { showSettingsDialog(&page, page.app()); }},
+            {Qt::Key_E, kCtrl, [](HomePage& page) { showExportDialog(&page, page.app()); }},
             // The present rating again clears it: so 0 clears whatever the photo has.
             {Qt::Key_0, kNone, onPhoto([](AppController& app, const PhotoPtr& photo) {
                  app.library().setRating(*photo, photo->rating());

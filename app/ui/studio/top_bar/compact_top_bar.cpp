@@ -11,6 +11,7 @@
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/studio/studio_dialogs.h"
 #include "app/ui/studio/top_bar/camera_pill.h"
+#include "app/ui/studio/top_bar/export_buttons.h"
 #include "app/ui/studio/top_bar/label_button.h"
 #include "app/ui/studio/top_bar/top_bar_parts.h"
 #include "app/ui/theme/studio_theme.h"
@@ -55,7 +56,8 @@ CompactTopBar::CompactTopBar(HomePage& page, QWidget* parent) : QFrame(parent), 
         if (const PhotoPtr photo = library.selected()) top_bar::resetAll(library, *photo);
     });
     help_ = _entry("help", [this] { showHelpDialog(this); });
-    for (QWidget* control : std::initializer_list<QWidget*>{mode_, folder_, pill_, undo_, moreButton_})
+    auto* exportButton = new CompactExportButton(app, &page_, this);
+    for (QWidget* control : std::initializer_list<QWidget*>{mode_, folder_, pill_, undo_, exportButton, moreButton_})
         row->addWidget(control);
     refresh();
 }

@@ -1,9 +1,6 @@
 #include "app/ui/studio/top_bar/progress_button.h"
 
 #include <QEvent>
-#include <QStyleOptionButton>
-#include <QStylePainter>
-#include <algorithm>
 
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
@@ -17,7 +14,7 @@ constexpr int kIconSize = 18;
 
 }  // namespace
 
-ProgressButton::ProgressButton(AppController& app, QWidget* parent) : QPushButton(parent), app_(app) {
+ProgressButton::ProgressButton(AppController& app, QWidget* parent) : ElidingButton(parent), app_(app) {
     setObjectName("top-bar-progress");
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
@@ -45,24 +42,6 @@ void ProgressButton::_refresh() {
     }
 }
 
-QSize ProgressButton::minimumSizeHint() const {
-    const QFontMetrics metrics = fontMetrics();
-    const int cut = metrics.horizontalAdvance(text()) - metrics.horizontalAdvance(QStringLiteral("…"));
-    const QSize whole = sizeHint();
-    return {whole.width() - std::max(0, cut), whole.height()};
-}
-
-void ProgressButton::paintEvent(QPaintEvent*) {
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    const int whole = fontMetrics().horizontalAdvance(text());
-    const int room = width() - (sizeHint().width() - whole);
-    // Measured in whole pixels as the size was: a label that got its width is drawn whole.
-    if (room < whole) option.text = fontMetrics().elidedText(option.text, Qt::ElideRight, std::max(0, room));
-    painter.drawControl(QStyle::CE_PushButton, option);
-}
-
 void ProgressButton::_toggle() {
     if (ProgressPanel* open = panel()) {
         open->close();
@@ -74,6 +53,6 @@ void ProgressButton::_toggle() {
 }
 
 void ProgressButton::changeEvent(QEvent* event) {
-    QPushButton::changeEvent(event);
+    ElidingButton::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange) _refresh();
 }

@@ -19,6 +19,7 @@
 #include "app/ui/studio/top_bar/drive_button.h"
 #include "app/ui/studio/top_bar/label_button.h"
 #include "app/ui/studio/top_bar/eye_button.h"
+#include "app/ui/studio/top_bar/export_buttons.h"
 #include "app/ui/studio/top_bar/progress_button.h"
 #include "app/ui/studio/top_bar/segmented.h"
 #include "app/ui/studio/top_bar/shoot_button.h"
@@ -124,6 +125,7 @@ StudioTopBar::StudioTopBar(HomePage& page, QWidget* parent) : QFrame(parent), pa
     for (QWidget* control :
          std::initializer_list<QWidget*>{back_, kiosk_, account_, reset_, progress_, driveSync_, drive_})
         row->addWidget(control);
+    row->addWidget(new ExportButton(app, &page_, this));
     refresh();
 }
 
