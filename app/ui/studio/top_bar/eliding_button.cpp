@@ -4,9 +4,16 @@
 #include <QStylePainter>
 #include <algorithm>
 
+ElidingButton::ElidingButton(QWidget* parent) : QPushButton(parent) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
 QSize ElidingButton::minimumSizeHint() const {
+    // Down to the icon alone (a button without an icon keeps an ellipsis); the tooltip still
+    // says it.
     const QFontMetrics metrics = fontMetrics();
-    const int cut = metrics.horizontalAdvance(text()) - metrics.horizontalAdvance(QStringLiteral("…"));
+    const int kept = icon().isNull() ? metrics.horizontalAdvance(QStringLiteral("…")) : 0;
+    const int cut = metrics.horizontalAdvance(text()) - kept;
     const QSize whole = sizeHint();
     return {whole.width() - std::max(0, cut), whole.height()};
 }
@@ -18,6 +25,10 @@ void ElidingButton::paintEvent(QPaintEvent*) {
     const int whole = fontMetrics().horizontalAdvance(text());
     const int room = width() - (sizeHint().width() - whole);
     // Measured in whole pixels as the size was: a label that got its width is drawn whole.
-    if (room < whole) option.text = fontMetrics().elidedText(option.text, Qt::ElideRight, std::max(0, room));
+    if (room < whole) {
+        const QString cut = fontMetrics().elidedText(option.text, Qt::ElideRight, std::max(0, room));
+        // An ellipsis alone says nothing beside an icon.
+        option.text = cut == QStringLiteral("…") && !icon().isNull() ? QString() : cut;
+    }
     painter.drawControl(QStyle::CE_PushButton, option);
 }

@@ -22,7 +22,6 @@ ExportButton::ExportButton(AppController& app, QWidget* page, QWidget* parent) :
     StudioTheme::setVariant(this, "filled");
     setCursor(Qt::PointingHandCursor);
     setIconSize({kWideIcon, kWideIcon});
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(this, &QPushButton::clicked, this, [&app, page] { showExportDialog(page, app); });
     _show();
 }

@@ -19,7 +19,6 @@ ProgressButton::ProgressButton(AppController& app, QWidget* parent) : ElidingBut
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setIconSize({kIconSize, kIconSize});
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     ring_ = spinnerIn(this);
     connect(this, &QPushButton::clicked, this, &ProgressButton::_toggle);
     connect(&app_.exportService(), &ExportService::changed, this, &ProgressButton::_refresh);

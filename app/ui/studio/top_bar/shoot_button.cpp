@@ -4,7 +4,7 @@
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/theme/studio_theme.h"
 
-ShootButton::ShootButton(QWidget* parent) : QPushButton(parent) {
+ShootButton::ShootButton(QWidget* parent) : ElidingButton(parent) {
     setFocusPolicy(Qt::NoFocus);
     setIconSize({18, 18});
     connect(this, &QPushButton::clicked, this, [this] {
