@@ -20,6 +20,7 @@
 #include "app/engine/cv_io.h"
 #include "app/engine/editor_engine.h"
 #include "app/models/adjustments.h"
+#include "app/ui/panels/portrait_retouch.h"
 #include "bench_ratios.h"
 #include "tests/app/engine/ai/portrait_fixture.h"
 
@@ -68,17 +69,7 @@ const WorkerTools& tools() {
 }
 
 // The portrait panel's "Female" subject: every one of its fields is a stage here.
-const Adjustments kFemale({.skinSmooth = 0.5,
-                           .eyeBrighten = 0.3,
-                           .faceSlim = 0.25,
-                           .textureKeep = 0.45,
-                           .blemish = 0.5,
-                           .shine = 0.3,
-                           .evenTone = 0.25,
-                           .eyeBags = 0.4,
-                           .foreheadWrinkle = 0.2,
-                           .eyeWrinkle = 0.2,
-                           .nasolabial = 0.2});
+const Adjustments kFemale = apply(Subject::female, Adjustments());
 
 // Every amount of the retouch table on, a sky and a skin finish chosen.
 const Adjustments& everyAmount() {
