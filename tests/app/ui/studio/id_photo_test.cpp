@@ -284,9 +284,12 @@ TEST_F(IdPhotoTest, AnOlderRequestThatFinishesLastIsNotShown) {
     EXPECT_TRUE(folderEmpty());
 }
 
-TEST_F(IdPhotoTest, APhotoWithoutAFaceShowsWhy) {
+TEST_F(IdPhotoTest, APreviewThatFailsShowsWhyAndTheNextPictureReplacesIt) {
     startEngine({kFace});
-    writeInStudio(kFaceless, people({}), 100);
+    writeInStudio(kFaceless, people({}), 300);
+    writeInStudio("DSCF0012.jpg", people({kFace}), 200);
+    fs::create_directories(folder / kStudio);
+    writeTruncated(kStudio + "/cut.jpg", 100);
     testsupport::waitForTask(controller->openFolder(folder / kStudio));
     showPage();
     select(kStudio + "/" + kFaceless);
@@ -296,6 +299,20 @@ TEST_F(IdPhotoTest, APhotoWithoutAFaceShowsWhy) {
     passDebounce();
     EXPECT_EQ(idPhotos(), 1);
     EXPECT_EQ(preview()->error(), "No face found in this photo");
+    EXPECT_TRUE(folderEmpty());
+
+    // The photo that cannot be read: the preview shows what the rendering threw.
+    const PhotoPtr cut = select(kStudio + "/cut.jpg");
+    passDebounce();
+    const auto thrown = testsupport::outcomeOf(
+        controller->idPhoto(cut, id().spec(), id().background(), folder / "unused.jpg", 1, 0));
+    ASSERT_TRUE(thrown->template thrown<std::runtime_error>());
+    EXPECT_EQ(preview()->error(), QString::fromUtf8(thrown->template thrown<std::runtime_error>()->what()));
+
+    select(kStudio + "/DSCF0012.jpg");
+    passDebounce();
+    EXPECT_TRUE(preview()->error().isEmpty());
+    EXPECT_FALSE(preview()->picture().isNull());
     EXPECT_TRUE(folderEmpty());
 }
 
@@ -366,8 +383,15 @@ TEST_F(IdPhotoTest, TheToolKeepsItsSettingsAcrossPanels) {
     settle();
     EXPECT_EQ(panel()->findChild<SegmentRow*>()->selected(), 2);
     EXPECT_EQ(panel()->findChild<QLabel*>("id-copies")->text(), "3");
-    EXPECT_EQ(panel()->findChild<AdjustSlider*>("id-angle")->readout(), "-2.5°");
+    auto* angle = panel()->findChild<AdjustSlider*>("id-angle");
+    EXPECT_EQ(angle->readout(), "-2.5°");
     EXPECT_TRUE(preview()->isVisible());
+
+    // The slider ends at 15 degrees either way; a double-click on its label puts it back to 0.
+    angle->slider()->setValue(angle->slider()->maximum() + 100);
+    EXPECT_EQ(id().angle(), 15);
+    QTest::mouseDClick(angle->findChild<QLabel*>(), Qt::LeftButton);
+    EXPECT_EQ(id().angle(), 0);
 }
 
 struct IdPicture {
