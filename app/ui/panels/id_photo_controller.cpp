@@ -101,6 +101,12 @@ void IdPhotoController::refresh(const PhotoPtr& photo) {
 
 void IdPhotoController::_render(PhotoPtr photo) {
     const int generation = ++generation_;
+    // Without its own folder a preview is written nowhere else.
+    if (!previews_->isValid()) {
+        preview_ = previews_->errorString();
+        emit changed();
+        return;
+    }
     const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::system_clock::now().time_since_epoch());
     const fs::path output = previewFolder() / ("caprivo_id_" + std::to_string(now.count()) + ".jpg");

@@ -9,7 +9,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <exception>
 

@@ -148,7 +148,8 @@ protected:
 // Close enough to tell the backgrounds apart through JPEG.
 bool near(const QColor& a, std::uint32_t argb) {
     const QColor b = QColor::fromRgba(argb);
-    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 && std::abs(a.blue() - b.blue()) < 24;
+    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
+           std::abs(a.blue() - b.blue()) < 24;
 }
 
 TEST_F(IdPhotoTest, UpdatesKeepTheSizeCopiesAndNamesTheirRulesSay) {
@@ -176,7 +177,9 @@ TEST_F(IdPhotoTest, UpdatesKeepTheSizeCopiesAndNamesTheirRulesSay) {
         {"copies stay within 1 and the capacity",
          {{.copies = 0}},
          {"ICAO passport", 1, 6, false, "Save ID photo…", "DSCF0012_ICAO_passport.jpg"}},
-        {"copies above the capacity", {{.copies = 40}}, {"ICAO passport", 6, 6, false, "Save ID photo…", "DSCF0012_ICAO_passport.jpg"}},
+        {"copies above the capacity",
+         {{.copies = 40}},
+         {"ICAO passport", 6, 6, false, "Save ID photo…", "DSCF0012_ICAO_passport.jpg"}},
         {"another category takes its first size and lists five",
          {{.showAll = true}, {.category = IdCategory::visa}},
          {"Schengen visa", 6, 6, false, "Save ID photo…", "DSCF0012_Schengen_visa.jpg"}},
