@@ -233,7 +233,6 @@ TEST_F(IdPhotoTest, TheCapacityIsTheGridOfTheSheet) {
 
 TEST_F(IdPhotoTest, APreviewRendersOnceAfterTheLastChangeOfABurst) {
     const PhotoPtr photo = openPanel();
-    EXPECT_FALSE(find<ZoomBar>("zoom-bar") && find<ZoomBar>("zoom-bar")->isVisible());
     ASSERT_TRUE(preview());
     passDebounce();
     EXPECT_EQ(idPhotos(), 1);
@@ -375,13 +374,16 @@ TEST_F(IdPhotoTest, ThePreviewFolderIsTheControllersOwnAndGoesWithIt) {
     EXPECT_FALSE(fs::exists(folder));
 }
 
-TEST_F(IdPhotoTest, TheToolKeepsItsSettingsAcrossPanels) {
+TEST_F(IdPhotoTest, TheToolKeepsItsSettingsAcrossPanelsAndItsPreviewHidesTheZoomAndHistogram) {
     openPanel();
     id().update({.tab = IdTab::print, .background = kRed, .angle = -2.5, .copies = 3});
     QTest::mouseClick(find<StudioRail>("studio-rail")->buttonFor(StudioPanel::adjust), Qt::LeftButton);
     settle();
     EXPECT_FALSE(panel());
     EXPECT_FALSE(preview() && preview()->isVisible());
+    EXPECT_TRUE(find<ZoomBar>("zoom-bar")->isVisible()) << "the photo viewer's zoom is back";
+    page->setShowHistogram(true);
+    ASSERT_TRUE(eventually([&] { return find<QWidget>("histogram-card")->isVisible(); }));
     QTest::mouseClick(find<StudioRail>("studio-rail")->buttonFor(StudioPanel::idPhoto), Qt::LeftButton);
     settle();
     EXPECT_EQ(panel()->findChild<SegmentRow*>()->selected(), 2);
@@ -389,6 +391,8 @@ TEST_F(IdPhotoTest, TheToolKeepsItsSettingsAcrossPanels) {
     auto* angle = panel()->findChild<AdjustSlider*>("id-angle");
     EXPECT_EQ(angle->readout(), "-2.5°");
     EXPECT_TRUE(preview()->isVisible());
+    EXPECT_FALSE(find<ZoomBar>("zoom-bar")->isVisible());
+    EXPECT_FALSE(find<QWidget>("histogram-card")->isVisible());
 
     // The slider ends at 15 degrees either way; a double-click on its label puts it back to 0.
     angle->slider()->setValue(angle->slider()->maximum() + 100);
