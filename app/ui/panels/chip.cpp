@@ -37,6 +37,7 @@ QToolButton* makeChip(const QString& label, bool choice, QWidget* parent) {
 void styleActionChip(QToolButton* chip, const QString& label) { styleChip(chip, label, false); }
 
 void setChipLabel(QToolButton* chip, const QString& label) {
-    chip->setText(label);
+    // A label is plain text: an "&" in it ("Resume & profile", a look's name) is no shortcut mark.
+    chip->setText(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
     chip->setAccessibleName(label);
 }

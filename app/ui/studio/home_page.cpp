@@ -19,6 +19,8 @@
 #include "app/ui/panels/adjust_tool_panel.h"
 #include "app/ui/panels/color_match_panel.h"
 #include "app/ui/panels/crop_tool_panel.h"
+#include "app/ui/panels/id_photo_controller.h"
+#include "app/ui/panels/id_photo_panel.h"
 #include "app/ui/panels/portrait_panel.h"
 #include "app/ui/panels/smart_tools_panel.h"
 #include "app/ui/panels/studio_rail.h"
@@ -45,7 +47,8 @@ constexpr int kPanelWidth = 340;
 // The panels whose bodies exist, in rail order: the rail and the strip offer only these, and
 // HomePage::_panelBody makes each of them.
 const std::vector<StudioPanel> kOfferedPanels = {StudioPanel::adjust, StudioPanel::colorMatch, StudioPanel::portrait,
-                                                 StudioPanel::smart, StudioPanel::crop, StudioPanel::camera};
+                                                 StudioPanel::smart, StudioPanel::idPhoto, StudioPanel::crop,
+                                                 StudioPanel::camera};
 
 // The local files a drag carries, in its order; other addresses (http) are left out.
 std::vector<std::filesystem::path> localFiles(const QMimeData& dragged) {
@@ -164,6 +167,12 @@ void HomePage::_buildLayout() {
     for (QWidget* widget : {panelLine_, panelColumn_, railLine_, static_cast<QWidget*>(rail_)}) row->addWidget(widget);
 }
 
+IdPhotoController& HomePage::idPhoto() {
+    // A child made after the regions, so it is ended after the panel and preview over it.
+    if (!idPhoto_) idPhoto_ = new IdPhotoController(app_, this);
+    return *idPhoto_;
+}
+
 PanelBody HomePage::_panelBody(StudioPanel panel, PhotoPtr photo, QWidget* parent) {
     switch (panel) {
         case StudioPanel::adjust: {
@@ -185,6 +194,10 @@ PanelBody HomePage::_panelBody(StudioPanel panel, PhotoPtr photo, QWidget* paren
         }
         case StudioPanel::smart: {
             auto* body = new SmartToolsPanel(app_, std::move(photo), parent);
+            return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};
+        }
+        case StudioPanel::idPhoto: {
+            auto* body = new IdPhotoPanel(app_, idPhoto(), std::move(photo), parent);
             return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};
         }
         default: break;

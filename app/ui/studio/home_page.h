@@ -20,6 +20,7 @@ class QHBoxLayout;
 class QStackedWidget;
 class StudioCanvas;
 class Filmstrip;
+class IdPhotoController;
 class PanelArea;
 struct PanelBody;
 class PanelSheet;
@@ -90,6 +91,9 @@ public:
     // A press of the shutter: starts (or cancels) the countdown; nothing while the camera
     // is not ready and no countdown runs.
     void shoot();
+    // The ID photo tool, made the first time its panel or preview is shown; it goes with the
+    // window.
+    IdPhotoController& idPhoto();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -160,6 +164,8 @@ private:
     QSize canvasSize_{800, 600};
     // The shutter's busy flag as last seen.
     bool shutterBusy_ = false;
+
+    IdPhotoController* idPhoto_ = nullptr;
 
     // The regions; empty slots wait for their screens.
     StudioTopBar* topBar_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "app/mobile/histogram.h"
 #include "app/services/app_controller.h"
+#include "app/ui/panels/id_photo_preview.h"
 #include "app/ui/studio/canvas_overlays.h"
 #include "app/ui/studio/empty_state.h"
 #include "app/ui/studio/home_page.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr int kZoomBarMargin = 12;
 // Between the canvas's top corners and the "ORIGINAL" tag and the histogram card.
 constexpr int kCornerMargin = 24;
+// Between the canvas's edges and the ID photo preview.
+constexpr int kIdPhotoMargin = 32;
 
 }  // namespace
 
@@ -49,17 +52,22 @@ void StudioCanvas::refresh() {
     AppController& app = page_.app();
     const PhotoPtr photo = app.library().selected();
     const bool unedited = photo && page_.showsUnedited();
-    _showContent(photo, unedited);
+    const bool idPhoto = photo && page_.panel() == StudioPanel::idPhoto;
+    // The ID photo preview takes the viewer's place: the viewer goes as it does without a
+    // photo, and the empty state stays hidden.
+    _showContent(idPhoto ? nullptr : photo, unedited);
+    if (idPhoto) empty_->hide();
+    _showIdPhoto(idPhoto);
 
     const std::optional<int>& countdown = app.shutter().countdown();
     countdown_->setVisible(countdown.has_value());
     if (countdown) countdown_->showSeconds(*countdown);
     originalTag_->setVisible(unedited);
-    zoomBar_->setVisible(bool(photo));
+    zoomBar_->setVisible(photo && !idPhoto);
     zoomBar_->showScale(page_.zoomScale());
     zoomBar_->adjustSize();
     const std::optional<Histogram>& histogram = page_.histogram();
-    const bool histogramShown = photo && page_.showHistogram() && histogram;
+    const bool histogramShown = photo && !idPhoto && page_.showHistogram() && histogram;
     if (histogramShown) histogramCard_->setHistogram(*histogram);
     histogramCard_->setVisible(histogramShown);
     dropHint_->setVisible(page_.dragging());
@@ -91,6 +99,20 @@ void StudioCanvas::_showContent(const PhotoPtr& photo, bool unedited) {
         viewer_->setOnRendered(onRendered_);
         viewerArea_->layout()->addWidget(viewer_);
     }
+}
+
+void StudioCanvas::_showIdPhoto(bool shown) {
+    if (shown && !idPhotoArea_) {
+        idPhotoArea_ = new QWidget(this);
+        idPhotoArea_->setObjectName("id-photo-area");
+        auto* margin = new QVBoxLayout(idPhotoArea_);
+        margin->setContentsMargins(kIdPhotoMargin, kIdPhotoMargin, kIdPhotoMargin, kIdPhotoMargin);
+        margin->addWidget(new IdPhotoPreview(page_.idPhoto(), idPhotoArea_));
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, idPhotoArea_);
+        // Under the overlays, which were made before it.
+        idPhotoArea_->lower();
+    }
+    if (idPhotoArea_) idPhotoArea_->setVisible(shown);
 }
 
 void StudioCanvas::resizeEvent(QResizeEvent* event) {

@@ -44,6 +44,8 @@ private:
     // The empty state, or the viewer showing the photo with its edit or unedited.
     void _showContent(const PhotoPtr& photo, bool unedited);
     void _placeOverlays();
+    // The ID photo tool's preview in place of the viewer, made the first time it is shown.
+    void _showIdPhoto(bool shown);
 
     HomePage& page_;
     std::function<void(const QByteArray&)> onRendered_;
@@ -55,4 +57,5 @@ private:
     ZoomBar* zoomBar_;
     HistogramCard* histogramCard_;
     DropHint* dropHint_;
+    QWidget* idPhotoArea_ = nullptr;
 };

@@ -29,7 +29,8 @@
 namespace {
 
 constexpr std::array kOffered = {StudioPanel::adjust, StudioPanel::colorMatch, StudioPanel::portrait,
-                                 StudioPanel::smart,  StudioPanel::crop,       StudioPanel::camera};
+                                 StudioPanel::smart,  StudioPanel::idPhoto,    StudioPanel::crop,
+                                 StudioPanel::camera};
 
 class PanelAreaTest : public StudioTest {
 protected:
