@@ -13,6 +13,7 @@
 #include <opencv2/core.hpp>
 
 #include "app/l10n/tr.h"
+#include "app/ui/studio/icon_button.h"
 #include "app/ui/studio/live_view_controls.h"
 #include "app/ui/studio/live_view_frames.h"
 #include "app/ui/studio/live_view_image.h"
@@ -336,15 +337,18 @@ TEST_F(LiveViewTest, TheMirrorFollowsTheTetherSettingUntilSwitchedOnTheCanvas) {
 TEST_F(LiveViewTest, StopAndTheTopBarsLiveViewEndAndStartIt) {
     start();
     showPage();
-    auto* live = find<QAbstractButton>("top-bar-live");
+    auto* live = find<IconButton>("top-bar-live");
     ASSERT_TRUE(eventually([&] { return live->isEnabled(); }));
+    EXPECT_EQ(live->color(), std::nullopt);
     cards[0]->deliver(numbered(0, kPictureWidth, kPictureHeight));
     QTest::mouseClick(live, Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return camera().liveViewOn() && canvasLive() != nullptr; }));
+    EXPECT_EQ(live->color(), StudioTheme::colors(live).accent) << "not shown selected while live view runs";
 
     QTest::mouseClick(canvas()->findChild<QAbstractButton*>("live-stop"), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return !camera().liveViewOn(); }));
     EXPECT_EQ(canvasLive(), nullptr);
+    EXPECT_EQ(live->color(), std::nullopt);
 }
 
 TEST_F(LiveViewTest, ALiveViewThatCannotStartSaysWhyInASnackBar) {
@@ -361,5 +365,40 @@ TEST_F(LiveViewTest, ALiveViewThatCannotStartSaysWhyInASnackBar) {
     ASSERT_TRUE(logHas("Live view: ", logged));
     EXPECT_EQ(snackBar(), camera().log().back());
 }
+
+}  // namespace
+
+namespace {
+
+struct ScreenshotCase {
+    const char* name;
+    bool vietnamese;
+    QSize size;
+};
+
+class LiveViewScreenshot : public LiveViewTest, public ::testing::WithParamInterface<ScreenshotCase> {};
+
+// The canvas waiting for the first picture, then showing it with its badge, grid and buttons.
+TEST_P(LiveViewScreenshot, WaitingThenShowingThePicture) {
+    const ScreenshotCase& c = GetParam();
+    testsupport::pinScreenshotFonts();
+    l10n::setVietnamese(c.vietnamese);
+    startCardLiveView();
+    showPage(c.size);
+    ASSERT_NE(canvasLive(), nullptr);
+    ASSERT_TRUE(canvasLive()->findChild<QWidget*>("live-waiting")->isVisible());
+    const QString prefix = QString("app/ui/studio/screenshots/live_view_") + c.name;
+    EXPECT_TRUE(testsupport::matchesScreenshot(*page, prefix + "_waiting.png"));
+
+    deliverAndAwait(quadrants(kPictureWidth, kPictureHeight));
+    ASSERT_TRUE(eventually([&] { return !canvasLive()->frames().picture().isNull(); }));
+    time.advance(1s);
+    EXPECT_TRUE(testsupport::matchesScreenshot(*page, prefix + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LiveViewScreenshot,
+                         ::testing::Values(ScreenshotCase{"en", false, {1440, 900}},
+                                           ScreenshotCase{"vi", true, {1440, 900}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
