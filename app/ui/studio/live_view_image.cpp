@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
@@ -21,6 +22,25 @@ constexpr double kDarkOpacity = 0.55;
 constexpr double kGridOpacity = 0.45;
 
 }  // namespace
+
+void drawLivePicture(QPainter& painter, const QImage& picture, QSize area, bool mirror) {
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QSizeF fitted = QSizeF(picture.size()).scaled(area * ratio, Qt::KeepAspectRatio) / ratio;
+    const QRectF target(QPointF((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2), fitted);
+    if (mirror) {
+        painter.translate(target.center().x() * 2, 0);
+        painter.scale(-1, 1);
+    }
+    // Decoded at the size it is shown: a plain copy, unless the area changed since.
+    if (picture.size() == (fitted * ratio).toSize()) {
+        QImage exact = picture;
+        exact.setDevicePixelRatio(ratio);
+        painter.drawImage(target.topLeft().toPoint(), exact);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, picture);
+    }
+}
 
 ThirdsOverlay::ThirdsOverlay(QWidget* parent) : QWidget(parent) {
     setObjectName("live-thirds");
@@ -61,6 +81,7 @@ LiveViewImage::LiveViewImage(CameraService& camera, std::unique_ptr<SingleShotSc
       options_(options),
       frames_(new LiveViewFrames(camera, std::move(ticker), this)) {
     setObjectName("live-view-image");
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     waiting_ = new QWidget(this);
     waiting_->setObjectName("live-waiting");
@@ -130,17 +151,14 @@ void LiveViewImage::_placeBadge() {
     badge_->move(kBadgeMargin, height() - kBadgeMargin - badge_->height());
 }
 
-void LiveViewImage::paintEvent(QPaintEvent*) {
+void LiveViewImage::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    // The view paints every pixel itself (see WA_OpaquePaintEvent): the letterbox in the
+    // host's background.
+    painter.fillRect(event->rect(), palette().window());
     const QImage& picture = frames_->picture();
     if (picture.isNull()) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF target = pictureRect();
-    if (options_.mirror) {
-        painter.translate(target.center().x() * 2, 0);
-        painter.scale(-1, 1);
-    }
-    painter.drawImage(target, picture);
+    drawLivePicture(painter, picture, size(), options_.mirror);
     painter.end();
     frames_->painted();
 }

@@ -8,7 +8,9 @@
 
 class CameraService;
 class LiveViewFrames;
+class QImage;
 class QLabel;
+class QPainter;
 class SingleShotScheduler;
 
 // The grid of thirds over exactly the area the live picture takes, from the shape of the
@@ -34,6 +36,10 @@ protected:
 private:
     std::optional<double> ratio_;
 };
+
+// Draws `picture` fitted and centred in `area` (logical pixels), flipped left to right when
+// `mirror`.
+void drawLivePicture(QPainter& painter, const QImage& picture, QSize area, bool mirror);
 
 // The camera's newest live picture fitted into the area, optionally mirrored, under the
 // grid of thirds and the badge "LIVE · HDMI · 30 fps"; the spinner and "Waiting for the camera
