@@ -2,12 +2,13 @@
 // service's stream until its picture has been painted in the canvas, for a capture card's
 // 1920 x 1080 frame and a USB camera's 1024 x 680 one; against the floor on the same bytes:
 // the same decode at the same size and a QPainter drawing it into a QImage of the canvas
-// size, on one thread. The ratios and the painted frames per second are printed at the end;
+// size, on one thread (one of Qt's pool, where Qt's own image scaling stays on that thread). The ratios and the painted frames per second are printed at the end;
 // the bound is met in a full run, not asserted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPainter>
+#include <QThreadPool>
 #include <cstdio>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -95,11 +96,16 @@ void Floor(benchmark::State& state) {
     const QByteArray& jpeg = frame(state.range(0));
     const QSize canvas = studio->live->size() * studio->live->devicePixelRatioF();
     QImage target(canvas, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
+    // On one of the global pool's threads, where Qt scales images on that thread alone.
+    const auto decodeAndDraw = [&] {
         const DecodedFrame decoded = LiveViewFrames::decode(jpeg, canvas);
         QPainter painter(&target);
         drawLivePicture(painter, decoded.image, canvas, false);
         painter.end();
+    };
+    for (auto _ : state) {
+        QThreadPool::globalInstance()->start(decodeAndDraw);
+        QThreadPool::globalInstance()->waitForDone();
         benchmark::DoNotOptimize(target.constBits());
     }
 }

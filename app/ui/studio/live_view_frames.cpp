@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPointer>
+#include <QThreadPool>
 #include <chrono>
 
 #include "app/services/camera/camera_service.h"
@@ -60,7 +61,9 @@ void LiveViewFrames::_decodeNext() {
 QCoro::Task<> LiveViewFrames::_decode(QByteArray jpeg) {
     const QPointer<LiveViewFrames> self(this);
     ++decodes_;
-    auto decoding = offThread([jpeg = std::move(jpeg), fit = fitSize_] { return decode(jpeg, fit); });
+    // Off the global pool, so that the decoder's scaling may spread over it.
+    static QThreadPool decoders;
+    auto decoding = offThreadOn(decoders, [jpeg = std::move(jpeg), fit = fitSize_] { return decode(jpeg, fit); });
     DecodedFrame frame = co_await decoding;
     // Pictures that were closed meanwhile have nothing left to show.
     if (!self) co_return;
