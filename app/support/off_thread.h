@@ -56,6 +56,13 @@ QCoro::Task<std::invoke_result_t<F>> offThread(F work) {
                                         [](auto job) { QThreadPool::globalInstance()->start(std::move(job)); });
 }
 
+// `offThread` on `pool`, for work that must not run on the global pool's threads: Qt runs its
+// own image scaling in parallel on the global pool only when called from outside it.
+template <typename F>
+QCoro::Task<std::invoke_result_t<F>> offThreadOn(QThreadPool& pool, F work) {
+    return off_thread_detail::awaitWork(std::move(work), [&pool](auto job) { pool.start(std::move(job)); });
+}
+
 // `offThread` on a thread started for this call alone, for long work that must not hold
 // one of the global pool's few threads (thumbnails and hashes wait on those).
 template <typename F>

@@ -20,6 +20,7 @@
 #include "app/ui/panels/adjust_slider.h"
 #include "app/ui/panels/enter_clicks.h"
 #include "app/ui/panels/flow_layout.h"
+#include "app/ui/panels/panel_scroll.h"
 #include "app/ui/panels/panel_section.h"
 #include "app/ui/studio/drop_down.h"
 #include "app/ui/studio/icon_button.h"
@@ -137,16 +138,9 @@ SwitchRow* compactSwitch(const char* key, const QString& title, QWidget* parent)
 }  // namespace
 
 ExportPanel::ExportPanel(AppController& app, QWidget* parent) : QScrollArea(parent), app_(app) {
-    setObjectName("export-panel");
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget;
-    body->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(body);
+    const auto [body, column] = makePanelColumn(this, "export-panel");
+    // The dialog's body: the same space on every side.
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    column->setSpacing(0);
     ExportService& exports = app_.exportService();
 
     PanelSection* quick = translatedSection("Quick export", nullptr, body);

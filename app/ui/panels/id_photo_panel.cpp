@@ -21,6 +21,7 @@
 #include "app/ui/panels/id_photo_controller.h"
 #include "app/ui/panels/live_text.h"
 #include "app/ui/panels/outlined_icon_button.h"
+#include "app/ui/panels/panel_scroll.h"
 #include "app/ui/panels/panel_section.h"
 #include "app/ui/snack_bar.h"
 #include "app/ui/studio/icon_button.h"
@@ -190,16 +191,7 @@ IdPhotoPanel::IdPhotoPanel(AppController& app, IdPhotoController& controller, Ph
     layout->addLayout(tabRow);
 
     auto* scroll = new QScrollArea(this);
-    scroll->setObjectName("id-photo-scroll");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget;
-    body->setAutoFillBackground(false);
-    auto* content = new QVBoxLayout(body);
-    content->setContentsMargins(kSideSpace, 4, kSideSpace, kSideSpace);
-    content->setSpacing(0);
+    const auto [body, content] = makePanelColumn(scroll, "id-photo-scroll");
     pages_[0] = _sizeTab();
     pages_[1] = _beautifyTab();
     pages_[2] = _printTab();

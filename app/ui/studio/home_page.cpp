@@ -70,7 +70,7 @@ protected:
 }  // namespace
 
 HomePage::HomePage(AppController& app, QWidget* parent)
-    : QWidget(parent), app_(app), zoom_(new ZoomTransform(this)) {
+    : QWidget(parent), app_(app), zoom_(new ZoomTransform(this)), liveHoldTimer_(app.makeTimer()) {
     setObjectName("home-page");
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
@@ -94,6 +94,8 @@ HomePage::HomePage(AppController& app, QWidget* parent)
     connect(&app.qualityFilter(), &QualityFilter::changed, this, &HomePage::_refresh);
     connect(&app.account(), &KioskAccount::changed, this, &HomePage::_refresh);
     connect(&app.kiosk(), &KioskSettings::changed, this, &HomePage::_refresh);
+    // The live view's mirror follows the tether setting until it is switched on the canvas.
+    connect(&app.tetherSettings(), &TetherSettings::changed, canvas_, &StudioCanvas::refresh);
     connect(canvas_, &StudioCanvas::resized, this, &HomePage::_setCanvasSize);
     _applyLayout();
 }
@@ -287,6 +289,7 @@ void HomePage::_refreshTopBars() {
 }
 
 void HomePage::_onLibraryChanged() {
+    _noteNewestPhoto();
     const std::optional<std::filesystem::path>& selected = app_.library().selectedPath();
     if (selected != selectedPath_) {
         selectedPath_ = selected;
@@ -295,6 +298,52 @@ void HomePage::_onLibraryChanged() {
         zoom_->reset();
     }
     _refresh();
+}
+
+void HomePage::_noteNewestPhoto() {
+    std::optional<std::filesystem::path> newest;
+    QDateTime newestTime;
+    // Of equal times the earlier in the library's order wins.
+    for (const PhotoPtr& photo : app_.library().photos())
+        if (!newest || photo->modified() > newestTime) {
+            newest = photo->path();
+            newestTime = photo->modified();
+        }
+    if (newest == newestPhotoPath_) return;
+    const bool seenBefore = newestPhotoPath_.has_value();
+    newestPhotoPath_ = std::move(newest);
+    if (!seenBefore || !app_.camera().liveViewOn()) return;
+    liveHoldTimer_->start(kLiveHold, [this] { canvas_->refresh(); });
+}
+
+bool HomePage::showingLive() const {
+    return app_.camera().liveViewOn() && !liveHoldTimer_->isPending();
+}
+
+bool HomePage::liveMirror() const {
+    return liveMirror_.value_or(app_.tetherSettings().mirror());
+}
+
+void HomePage::setLiveMirror(bool on) {
+    liveMirror_ = on;
+    canvas_->refresh();
+}
+
+void HomePage::setLiveGrid(bool on) {
+    liveGrid_ = on;
+    canvas_->refresh();
+}
+
+QCoro::Task<> HomePage::_toggleLive() {
+    CameraService& camera = app_.camera();
+    if (camera.liveViewOn()) {
+        co_await camera.stopLiveView();
+        co_return;
+    }
+    const QPointer<HomePage> self(this);
+    auto starting = camera.startLiveView();
+    const std::optional<QString> error = co_await starting;
+    if (self && error) showSnackBar(this, l10n::tr("Live view: {error}", {{"error", *error}}));
 }
 
 void HomePage::_onShutterChanged() {

@@ -2,8 +2,10 @@
 
 #include <QSize>
 #include <QWidget>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 #include <qcoro/qcorotask.h>
@@ -17,6 +19,7 @@
 class AppController;
 class CompactTopBar;
 class QHBoxLayout;
+class SingleShotScheduler;
 class QStackedWidget;
 class StudioCanvas;
 class Filmstrip;
@@ -41,6 +44,7 @@ class HomePage : public QWidget {
 
 public:
     static constexpr int kNarrowBelow = 900;
+    static constexpr std::chrono::milliseconds kLiveHold{2500};
 
     explicit HomePage(AppController& app, QWidget* parent = nullptr);
     ~HomePage() override;
@@ -94,6 +98,13 @@ public:
     // The ID photo tool, made the first time its panel or preview is shown; it goes with the
     // window.
     IdPhotoController& idPhoto();
+    // The canvas shows the camera's live view: it runs, and no new shot is being held.
+    bool showingLive() const;
+    // The live view's mirror in effect: as switched on the canvas, else the tether setting.
+    bool liveMirror() const;
+    void setLiveMirror(bool on);
+    bool liveGrid() const { return liveGrid_; }
+    void setLiveGrid(bool on);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -134,6 +145,11 @@ private:
     void _placePanelArea();
     void _applyLayout();
     void _onLibraryChanged();
+    // A new newest photo while the live view runs holds it on the canvas for kLiveHold; the
+    // first one the window sees never does.
+    void _noteNewestPhoto();
+    // Stops the running live view, or starts it; a start that fails says why.
+    QCoro::Task<> _toggleLive();
     // Reports a failed shot once, when its capture ends.
     void _onShutterChanged();
     // The histogram feed, with each preview the viewer applies.
@@ -164,6 +180,13 @@ private:
     QSize canvasSize_{800, 600};
     // The shutter's busy flag as last seen.
     bool shutterBusy_ = false;
+    // None: the live view follows the tether setting's mirror.
+    std::optional<bool> liveMirror_;
+    bool liveGrid_ = true;
+    std::optional<std::filesystem::path> newestPhotoPath_;
+    // Pending exactly while a new shot is held over the live view; its end shows the live view
+    // again.
+    std::unique_ptr<SingleShotScheduler> liveHoldTimer_;
 
     IdPhotoController* idPhoto_ = nullptr;
 

@@ -9,6 +9,8 @@
 #include "app/ui/studio/canvas_overlays.h"
 #include "app/ui/studio/empty_state.h"
 #include "app/ui/studio/home_page.h"
+#include "app/ui/studio/live_view_controls.h"
+#include "app/ui/studio/live_view_image.h"
 #include "app/ui/studio/photo_viewer.h"
 #include "app/ui/studio/studio_zoom.h"
 #include "app/ui/studio/zoom_bar.h"
@@ -52,11 +54,14 @@ void StudioCanvas::refresh() {
     AppController& app = page_.app();
     const PhotoPtr photo = app.library().selected();
     const bool unedited = photo && page_.showsUnedited();
-    const bool idPhoto = photo && page_.panel() == StudioPanel::idPhoto;
-    // The ID photo preview takes the viewer's place: the viewer goes as it does without a
-    // photo, and the empty state stays hidden.
-    _showContent(idPhoto ? nullptr : photo, unedited);
-    if (idPhoto) empty_->hide();
+    const bool live = _showLive();
+    const bool idPhoto = !live && photo && page_.panel() == StudioPanel::idPhoto;
+    if (!live) {
+        // The ID photo preview takes the viewer's place: the viewer goes as it does without a
+        // photo, and the empty state stays hidden.
+        _showContent(idPhoto ? nullptr : photo, unedited);
+        if (idPhoto) empty_->hide();
+    }
     _showIdPhoto(idPhoto);
 
     const std::optional<int>& countdown = app.shutter().countdown();
@@ -72,6 +77,39 @@ void StudioCanvas::refresh() {
     histogramCard_->setVisible(histogramShown);
     dropHint_->setVisible(page_.dragging());
     _placeOverlays();
+}
+
+bool StudioCanvas::_showLive() {
+    if (!page_.showingLive()) {
+        // Later: Stop's own tap may be what ended the live view.
+        for (QWidget* gone : std::initializer_list<QWidget*>{live_, liveControls_})
+            if (gone) {
+                gone->hide();
+                gone->deleteLater();
+            }
+        live_ = nullptr;
+        liveControls_ = nullptr;
+        return false;
+    }
+    empty_->hide();
+    viewerArea_->hide();
+    if (!live_) {
+        live_ = new LiveViewImage(page_.app().camera(), page_.app().makeTimer(), {.badge = true}, this);
+        layout()->addWidget(live_);
+        HomePage& page = page_;
+        liveControls_ = new LiveViewControls([&page] { page.setLiveMirror(!page.liveMirror()); },
+                                             [&page] { page.setLiveGrid(!page.liveGrid()); },
+                                             [&page] { page.app().camera().stopLiveView(); }, this);
+        // Under the countdown and the other overlays.
+        live_->stackUnder(countdown_);
+        liveControls_->stackUnder(countdown_);
+        live_->show();
+        liveControls_->show();
+    }
+    live_->setMirror(page_.liveMirror());
+    live_->setGrid(page_.liveGrid());
+    liveControls_->setState(page_.liveMirror(), page_.liveGrid());
+    return true;
 }
 
 void StudioCanvas::_showContent(const PhotoPtr& photo, bool unedited) {
@@ -129,4 +167,5 @@ void StudioCanvas::_placeOverlays() {
     const QSize bar = zoomBar_->sizeHint();
     zoomBar_->setGeometry(width() - bar.width() - kZoomBarMargin, height() - bar.height() - kZoomBarMargin,
                           bar.width(), bar.height());
+    if (liveControls_) liveControls_->move(width() - liveControls_->width() - kZoomBarMargin, kZoomBarMargin);
 }

@@ -11,12 +11,14 @@ class DropHint;
 class EmptyState;
 class HistogramCard;
 class HomePage;
+class LiveViewControls;
+class LiveViewImage;
 class OriginalTag;
 class PhotoViewer;
 class ZoomBar;
 
-// The large area of the studio window in Retouch mode: the empty state while no photo is
-// selected, else the photo viewer inset from the edges. Over it, bottom to top: the shutter's
+// The large area of the studio window in Retouch mode: the camera's live picture while the
+// window shows it, the empty state while no photo is selected, else the photo viewer inset from the edges. Over it, bottom to top: the shutter's
 // countdown, the "ORIGINAL" tag, the zoom bar, the histogram card and the drop hint. It keeps
 // no state: it reads the window's at each refresh.
 class StudioCanvas : public QWidget {
@@ -33,6 +35,8 @@ public:
     void refresh();
     // The viewer while a photo is selected, else none.
     PhotoViewer* viewer() const { return viewer_; }
+    // The live picture while the live view is shown, else none.
+    LiveViewImage* liveView() const { return live_; }
 
 signals:
     void resized(QSize size);
@@ -46,12 +50,17 @@ private:
     void _placeOverlays();
     // The ID photo tool's preview in place of the viewer, made the first time it is shown.
     void _showIdPhoto(bool shown);
+    // The live picture with its buttons while the window shows the live view, else neither;
+    // true when shown.
+    bool _showLive();
 
     HomePage& page_;
     std::function<void(const QByteArray&)> onRendered_;
     EmptyState* empty_;
     QWidget* viewerArea_;
     PhotoViewer* viewer_ = nullptr;
+    LiveViewImage* live_ = nullptr;
+    LiveViewControls* liveControls_ = nullptr;
     CountdownOverlay* countdown_;
     OriginalTag* originalTag_;
     ZoomBar* zoomBar_;

@@ -101,7 +101,10 @@ StudioTopBar::StudioTopBar(HomePage& page, QWidget* parent) : QFrame(parent), pa
     pill_ = new CameraPill(false, this);
     pill_->setObjectName("camera-pill");
     connect(pill_, &CameraPill::tapped, this, [this] { page_._select(StudioPanel::camera); });
+    live_ = top_bar::iconButton(Icon::videocam, "top-bar-live", this);
+    connect(live_, &QAbstractButton::clicked, this, [this] { page_._toggleLive(); });
     row->addWidget(shoot_);
+    row->addWidget(live_);
     row->addSpacing(8);
     row->addWidget(pill_);
     row->addSpacing(kGroupGap);
@@ -160,6 +163,9 @@ void StudioTopBar::refresh() {
     const bool pressable = page_.readyToShoot() || shutter.countdown();
     shoot_->showShutter(shutter.countdown(), shutter.busy(),
                         pressable ? std::function<void()>([this] { page_.shoot(); }) : nullptr);
+    live_->setToolTip(l10n::tr("Live view"));
+    live_->setEnabled(app.camera().status() == CameraStatus::ready || app.camera().liveViewOn());
+    top_bar::showSelected(live_, app.camera().liveViewOn());
     pill_->showCamera(app.camera());
 
     const bool canGoBack = page_.canGoBack();

@@ -46,6 +46,7 @@ private:
     IconButton* histogram_;
     LabelButton* folder_;
     ShootButton* shoot_;
+    IconButton* live_;
     CameraPill* pill_;
     IconButton* back_;
     IconButton* kiosk_;
