@@ -1,6 +1,7 @@
 #include "app/ui/panels/look_controls.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -50,12 +51,30 @@ QString lightroomImportText(const LookImport& result) {
     return parts.join(QStringLiteral(". "));
 }
 
+// A text button with a glyph that takes the accent colour of every new theme.
+class GlyphTextButton : public QPushButton {
+public:
+    GlyphTextButton(Icon icon, QWidget* parent) : QPushButton(parent), glyph_(icon) {
+        setIconSize({int(kButtonIcon), int(kButtonIcon)});
+        _showGlyph();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QPushButton::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange) _showGlyph();
+    }
+
+private:
+    void _showGlyph() { setIcon(glyphIcon(glyph_, kButtonIcon, StudioTheme::colors(this).accent)); }
+
+    Icon glyph_;
+};
+
 QPushButton* textButton(const char* objectName, const char* english, Icon icon, QWidget* parent) {
-    auto* button = new QPushButton(parent);
+    auto* button = new GlyphTextButton(icon, parent);
     button->setObjectName(objectName);
     StudioTheme::setVariant(button, "text");
-    button->setIconSize({int(kButtonIcon), int(kButtonIcon)});
-    button->setIcon(glyphIcon(icon, kButtonIcon, StudioTheme::colors(parent).accent));
     clickOnEnter(button);
     // Without a text of its own: its owner names it.
     if (english)

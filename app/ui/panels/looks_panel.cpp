@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,6 +23,20 @@ constexpr int kSideSpace = 16;
 constexpr int kChipSpace = 8;
 constexpr int kMessagePadding = 24;
 
+// The row of category chips, wider than the panel: the wheel scrolls it sideways.
+class ChipBar : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint step = event->angleDelta();
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(bar->value() - (step.x() != 0 ? step.x() : step.y()) / 2);
+        event->accept();
+    }
+};
+
 }  // namespace
 
 LooksPanel::LooksPanel(AppController& app, PhotoPtr photo, QWidget* parent, ThumbnailCache::Renderer renderer)
@@ -31,7 +47,7 @@ LooksPanel::LooksPanel(AppController& app, PhotoPtr photo, QWidget* parent, Thum
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* chipBar = new QScrollArea(this);
+    auto* chipBar = new ChipBar(this);
     chipBar->setObjectName("look-categories");
     chipBar->setFixedHeight(kChipBarHeight);
     chipBar->setFrameShape(QFrame::NoFrame);
@@ -52,14 +68,17 @@ LooksPanel::LooksPanel(AppController& app, PhotoPtr photo, QWidget* parent, Thum
         *previews_, [this](const Preset* look) { _apply(look); },
         [this](const QString& id) { app_.presets().remove(id); }, this);
     column->addWidget(grid_, 1);
-    noPhoto_ = new ThemedLabel(&TextTheme::bodySmall, this);
+    noPhotoArea_ = new QWidget(this);
+    auto* message = new QVBoxLayout(noPhotoArea_);
+    message->setContentsMargins(kMessagePadding, kMessagePadding, kMessagePadding, kMessagePadding);
+    noPhoto_ = new ThemedLabel(&TextTheme::bodySmall, noPhotoArea_);
     noPhoto_->setObjectName("looks-no-photo");
     noPhoto_->setWordWrap(true);
     noPhoto_->setAlignment(Qt::AlignCenter);
-    noPhoto_->setContentsMargins(kMessagePadding, kMessagePadding, kMessagePadding, kMessagePadding);
     followLanguage(noPhoto_, "Select a photo to preview looks on it.",
                    [this](const QString& text) { noPhoto_->setText(text); });
-    column->addWidget(noPhoto_, 1);
+    message->addWidget(noPhoto_);
+    column->addWidget(noPhotoArea_, 1);
     controls_ = new LookControls(app_, photo_, this);
     column->addWidget(controls_);
 
@@ -114,7 +133,7 @@ void LooksPanel::_showChips() {
 
 void LooksPanel::_showPhoto() {
     grid_->setVisible(bool(photo_));
-    noPhoto_->setVisible(!photo_);
+    noPhotoArea_->setVisible(!photo_);
     controls_->setVisible(bool(photo_));
     grid_->refresh();
     controls_->refresh();

@@ -45,6 +45,7 @@ private:
     std::vector<std::optional<PresetCategory>> chipChoices_;
     std::vector<QToolButton*> chipButtons_;
     LookGrid* grid_;
+    QWidget* noPhotoArea_;
     ThemedLabel* noPhoto_;
     LookControls* controls_;
 };

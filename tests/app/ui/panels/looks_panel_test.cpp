@@ -655,3 +655,31 @@ TEST_F(LooksPanelTest, ThePanelInEachThemeAndLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LooksPanelTest, TabReachesTheChipsCardsSwitchAndButtonsAndEnterAppliesACard) {
+    const PhotoPtr photo = openThree();
+    presets().create("Mine", Adjustments({.contrast = 0.3}));
+    showPanel(photo);
+    screen->activateWindow();
+    QToolButton* all = chip(l10n::tr("All"));
+    all->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> reached;
+    for (int i = 0; i < 20 && !(reached.size() > 1 && QApplication::focusWidget() == all); ++i) {
+        reached.push_back(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    const auto reaches = [&](QWidget* widget) { return std::count(reached.begin(), reached.end(), widget) == 1; };
+    EXPECT_TRUE(reaches(chip(label(PresetCategory::mine))));
+    EXPECT_TRUE(reaches(grid()));
+    EXPECT_TRUE(reaches(autoSwitch()));
+    for (const char* name : {"look-import-lightroom", "look-import", "look-export"}) EXPECT_TRUE(reaches(button(name))) << name;
+
+    grid()->setFocus(Qt::TabFocusReason);
+    grid()->setCurrentIndex(grid()->model()->index(2, 0));
+    QTest::keyClick(grid(), Qt::Key_Return);
+    EXPECT_EQ(photo->lookId(), grid()->look(2)->id());
+}
+
+}  // namespace
