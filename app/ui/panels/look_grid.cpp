@@ -3,6 +3,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QFutureWatcher>
 #include <QKeyEvent>
@@ -38,6 +39,7 @@ constexpr int kBadgePointSize = 10;
 constexpr int kDeleteSide = 28;
 constexpr qreal kDeleteIcon = 16;
 constexpr int kDeleteInset = 4;
+constexpr qint64 kFadeMs = 200;
 
 // The image area of a card at `card`, above its name.
 QRect imageArea(const QRect& card, int nameHeight) {
@@ -69,6 +71,24 @@ void paintAutoBadge(QPainter& painter, const QRect& image, const QFont& base) {
                      text);
 }
 
+// The delete button of a hovered own look: its glyph on a round fill of the tonal colour.
+class TonalIconButton : public IconButton {
+public:
+    using IconButton::IconButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(StudioTheme::colors(this).accentSoft);
+            painter.drawEllipse(QRectF(rect()));
+        }
+        IconButton::paintEvent(event);
+    }
+};
+
 class LookCardDelegate : public QStyledItemDelegate {
 public:
     explicit LookCardDelegate(LookGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
@@ -92,10 +112,12 @@ public:
         painter->fillRect(image, colors.panel);
         const QImage preview = grid_.preview(row);
         if (!preview.isNull()) {
+            painter->setOpacity(grid_.previewOpacity(row));
             // Cut to cover the image area.
             const QSizeF scaled = QSizeF(preview.size()).scaled(QSizeF(image.size()), Qt::KeepAspectRatioByExpanding);
             const QPointF centre = QRectF(image).center();
             painter->drawImage(QRectF(centre - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), preview);
+            painter->setOpacity(1);
         }
         painter->restore();
         const bool focused = (option.state & QStyle::State_HasFocus) && grid_.hasFocus();
@@ -162,7 +184,7 @@ private:
 
 LookGrid::LookGrid(ThumbnailCache& previews, Apply apply, Remove remove, QWidget* parent)
     : QListView(parent), previews_(previews), apply_(std::move(apply)), remove_(std::move(remove)),
-      model_(new LookModel(*this)), delete_(new IconButton(Icon::close, kDeleteIcon, viewport())) {
+      model_(new LookModel(*this)), delete_(new TonalIconButton(Icon::close, kDeleteIcon, viewport())) {
     setObjectName("look-grid");
     setModel(model_);
     setItemDelegate(new LookCardDelegate(*this));
@@ -201,6 +223,9 @@ LookGrid::LookGrid(ThumbnailCache& previews, Apply apply, Remove remove, QWidget
         QMetaObject::invokeMethod(this, [this, id] { remove_(id); }, Qt::QueuedConnection);
     });
 
+    // About one frame a step.
+    fading_.setInterval(16);
+    connect(&fading_, &QTimer::timeout, this, &LookGrid::_stepFade);
     pressAndHold_.setSingleShot(true);
     connect(&pressAndHold_, &QTimer::timeout, this, [this] {
         if (pressedRow_ < 0 || !isOwn(pressedRow_)) return;
@@ -270,19 +295,31 @@ bool LookGrid::isOwn(int row) const {
     return shown && shown->category() == PresetCategory::mine;
 }
 
+std::string LookGrid::_previewKey(int row) const {
+    // With the path: a render of the previous photo that ends late is not taken for this one's.
+    return photo_->path().string() + "|" + lookPreviewKey(*photo_, look(row));
+}
+
 QImage LookGrid::preview(int row) {
     if (!photo_) return {};
-    const Preset* shown = look(row);
-    const std::string key = lookPreviewKey(*photo_, shown);
+    const std::string key = _previewKey(row);
     const auto found = decoded_.find(key);
-    if (found != decoded_.end()) return found->second;
-    _request(key, shown);
+    if (found != decoded_.end()) return found->second.image;
+    _request(key, look(row));
     return {};
+}
+
+qreal LookGrid::previewOpacity(int row) const {
+    if (!photo_) return 1;
+    const auto found = decoded_.find(_previewKey(row));
+    if (found == decoded_.end()) return 1;
+    return std::clamp(qreal(found->second.shown.elapsed()) / kFadeMs, 0.0, 1.0);
 }
 
 void LookGrid::_request(const std::string& key, const Preset* look) {
     if (!requested_.insert(key).second) return;
-    QFuture<ThumbnailCache::Jpeg> rendering = previews_.get(photo_->path().string(), key, lookPreviewRecipe(*photo_, look));
+    QFuture<ThumbnailCache::Jpeg> rendering =
+        previews_.get(photo_->path().string(), lookPreviewKey(*photo_, look), lookPreviewRecipe(*photo_, look));
     [](QPointer<LookGrid> grid, std::string key, QFuture<ThumbnailCache::Jpeg> rendering) -> QCoro::Task<> {
         // Waited for by a watcher: a render the cache dropped unstarted (the panel closed)
         // finishes with no result, which reading it through co_await would not survive.
@@ -296,14 +333,28 @@ void LookGrid::_request(const std::string& key, const Preset* look) {
                 co_return;
             }
             const ThumbnailCache::Jpeg jpeg = rendering.result();
-            grid->decoded_[key] = QImage::fromData(jpeg.data(), int(jpeg.size()), "JPG");
-            grid->viewport()->update();
+            Decoded& decoded = grid->decoded_[key];
+            decoded.image = QImage::fromData(jpeg.data(), int(jpeg.size()), "JPG");
+            decoded.shown.start();
+            grid->_fade();
         } catch (const std::exception& error) {
             // The card stays on its placeholder; it asks again when it is painted again.
             qWarning("[studio] look preview: %s", error.what());
             grid->requested_.erase(key);
         }
     }(this, key, std::move(rendering));
+}
+
+void LookGrid::_fade() {
+    viewport()->update();
+    if (!fading_.isActive()) fading_.start();
+}
+
+void LookGrid::_stepFade() {
+    viewport()->update();
+    for (const auto& [key, decoded] : decoded_)
+        if (decoded.shown.elapsed() < kFadeMs) return;
+    fading_.stop();
 }
 
 LookGrid::CardKey LookGrid::_keyOf(int row) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QListView>
 #include <QTimer>
 #include <functional>
@@ -48,6 +49,8 @@ public:
     // The decoded preview of a card, asked from the cache the first time the card needs it;
     // a null image while it renders (or when it failed).
     QImage preview(int row);
+    // How far a card's preview has faded in over its placeholder, from 0 to 1.
+    qreal previewOpacity(int row) const;
     QSize cardSize() const { return card_; }
     IconButton* deleteButton() const { return delete_; }
 
@@ -70,7 +73,11 @@ private:
     void _layOut();
     void _placeDeleteButton();
     void _markSelection();
+    std::string _previewKey(int row) const;
     void _request(const std::string& key, const Preset* look);
+    // Repaints while a new preview fades in.
+    void _fade();
+    void _stepFade();
 
     ThumbnailCache& previews_;
     Apply apply_;
@@ -85,7 +92,13 @@ private:
     int pressedRow_ = -1;
     // A long press flips the hover instead of applying the card.
     bool heldDown_ = false;
-    // Decoded previews by their cache key; a change of photo or pixels makes new keys.
-    std::unordered_map<std::string, QImage> decoded_;
+    struct Decoded {
+        QImage image;
+        // Since the preview came: its fade-in.
+        QElapsedTimer shown;
+    };
+    // Decoded previews by photo and cache key; a change of pixels makes new keys.
+    std::unordered_map<std::string, Decoded> decoded_;
+    QTimer fading_;
     std::unordered_set<std::string> requested_;
 };

@@ -10,6 +10,8 @@
 #include <QStyleHints>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
 #include <QToolButton>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -98,11 +100,17 @@ public:
         grid()->scrollTo(grid()->model()->index(row, 0));
         QTest::mouseMove(grid()->viewport(), centreOf(row));
     }
-    bool visibleCardsPainted() {
+    std::vector<int> visibleRows() const {
+        std::vector<int> rows;
         const QRect shown = grid()->viewport()->rect();
         for (int row = 0; row < cards(); ++row)
-            if (grid()->visualRect(grid()->model()->index(row, 0)).intersects(shown) && grid()->preview(row).isNull())
-                return false;
+            if (grid()->visualRect(grid()->model()->index(row, 0)).intersects(shown)) rows.push_back(row);
+        return rows;
+    }
+    // Every card on screen shows its preview, faded in.
+    bool visibleCardsPainted() {
+        for (int row : visibleRows())
+            if (grid()->preview(row).isNull() || grid()->previewOpacity(row) < 1) return false;
         return true;
     }
     std::vector<Preset> looksOf(PresetCategory category) {
@@ -196,6 +204,44 @@ TEST_F(LooksPanelTest, CardsRenderTheLookInsideThePhotosFramingOnceEach) {
     QApplication::processEvents();
     EXPECT_TRUE(visibleCardsPainted());
     EXPECT_EQ(int(renders.size()), cards());
+}
+
+TEST_F(LooksPanelTest, ARenderOfThePreviousPhotoEndingLateIsNotShownForTheNextOne) {
+    openThree();
+    const PhotoPtr landscape = photoNamed("a.jpg");
+    const PhotoPtr portrait = photoNamed("b.jpg");
+    std::map<std::string, QTimer> gates;
+    // An open gate lets every render waiting on it go, then every later one.
+    for (const PhotoPtr& photo : {landscape, portrait}) gates[photo->path().string()].setInterval(1);
+    int landscapeDone = 0;
+    screen = std::make_unique<QWidget>();
+    auto* column = new QVBoxLayout(screen.get());
+    panel = new LooksPanel(*controller, landscape, screen.get(),
+                           [&](std::string path, Adjustments recipe, int size) -> QCoro::Task<ThumbnailCache::Jpeg> {
+                               co_await qCoro(&gates[path], &QTimer::timeout);
+                               const bool isLandscape = path == landscape->path().string();
+                               auto rendering = ThumbnailCache::engineRenderer()(std::move(path), std::move(recipe), size);
+                               ThumbnailCache::Jpeg jpeg = co_await rendering;
+                               if (isLandscape) ++landscapeDone;
+                               co_return jpeg;
+                           });
+    column->addWidget(panel);
+    screen->resize(340, 900);
+    screen->show();
+    QApplication::processEvents();
+    panel->setPhoto(portrait);
+    QApplication::processEvents();
+
+    // Every card asked for the landscape photo ends after the switch to the portrait one.
+    const int asked = int(visibleRows().size());
+    gates[landscape->path().string()].start();
+    ASSERT_TRUE(waitFor([&] { return landscapeDone == asked; }));
+    QApplication::processEvents();
+    for (int row : visibleRows()) EXPECT_TRUE(grid()->preview(row).isNull()) << row;
+
+    gates[portrait->path().string()].start();
+    ASSERT_TRUE(waitFor([&] { return visibleCardsPainted(); }));
+    for (int row : visibleRows()) EXPECT_GT(grid()->preview(row).height(), grid()->preview(row).width()) << row;
 }
 
 TEST_F(LooksPanelTest, TheFilmChipShowsOriginalAndTheFilmLooksOnly) {
