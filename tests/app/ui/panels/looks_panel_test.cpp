@@ -698,6 +698,14 @@ TEST_F(LooksPanelTest, ThePanelInEachThemeAndLanguage) {
         }
         EXPECT_TRUE(testsupport::matchesScreenshot(*screen, QStringLiteral("app/ui/panels/screenshots/") + c.reference));
     }
+
+    // An own look's card under the pointer, with its delete button.
+    l10n::setVietnamese(false);
+    showPanel(photo);
+    ASSERT_TRUE(waitFor([&] { return visibleCardsPainted(); }));
+    hover(rowOf(own.id()));
+    ASSERT_TRUE(grid()->deleteButton()->isVisible());
+    EXPECT_TRUE(testsupport::matchesScreenshot(*screen, "app/ui/panels/screenshots/looks_own_hovered.png"));
 }
 
 }  // namespace
