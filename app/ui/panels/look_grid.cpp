@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <cmath>
 
 #include "app/l10n/tr.h"
@@ -40,6 +41,20 @@ constexpr int kDeleteSide = 28;
 constexpr qreal kDeleteIcon = 16;
 constexpr int kDeleteInset = 4;
 constexpr qint64 kFadeMs = 200;
+constexpr qint64 kBorderMs = 150;
+
+// The share of a change done after `elapsed` of `duration`, easing out.
+qreal easedOut(qint64 elapsed, qint64 duration) {
+    const qreal t = std::clamp(qreal(elapsed) / qreal(duration), 0.0, 1.0);
+    return 1 - std::pow(1 - t, 3);
+}
+
+QColor mixed(const QColor& from, const QColor& to, qreal share) {
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * share),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * share),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * share),
+                            float(from.alphaF() + (to.alphaF() - from.alphaF()) * share));
+}
 
 // The image area of a card at `card`, above its name.
 QRect imageArea(const QRect& card, int nameHeight) {
@@ -104,7 +119,10 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        const qreal border = marked ? 2 : 1;
+        const bool focused = (option.state & QStyle::State_HasFocus) && grid_.hasFocus();
+        const QColor edge = marked || focused ? colors.accent : grid_.isHovered(row) ? colors.textMuted : colors.line;
+        const LookGrid::Border shown = grid_.border(row, {edge, marked ? 2.0 : 1.0});
+        const qreal border = shown.width;
         QPainterPath inside;
         inside.addRoundedRect(QRectF(image).adjusted(border, border, -border, -border), kInnerRadius, kInnerRadius);
         painter->save();
@@ -120,9 +138,7 @@ public:
             painter->setOpacity(1);
         }
         painter->restore();
-        const bool focused = (option.state & QStyle::State_HasFocus) && grid_.hasFocus();
-        const QColor edge = marked || focused ? colors.accent : grid_.isHovered(row) ? colors.textMuted : colors.line;
-        painter->setPen(QPen(edge, border));
+        painter->setPen(QPen(shown.color, border));
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(frame.adjusted(border / 2 - 0.5, border / 2 - 0.5, 0.5 - border / 2, 0.5 - border / 2),
                                  kOuterRadius, kOuterRadius);
@@ -224,8 +240,8 @@ LookGrid::LookGrid(ThumbnailCache& previews, Apply apply, Remove remove, QWidget
     });
 
     // About one frame a step.
-    fading_.setInterval(16);
-    connect(&fading_, &QTimer::timeout, this, &LookGrid::_stepFade);
+    animating_.setInterval(16);
+    connect(&animating_, &QTimer::timeout, this, &LookGrid::_stepAnimation);
     pressAndHold_.setSingleShot(true);
     connect(&pressAndHold_, &QTimer::timeout, this, [this] {
         if (pressedRow_ < 0 || !isOwn(pressedRow_)) return;
@@ -336,7 +352,7 @@ void LookGrid::_request(const std::string& key, const Preset* look) {
             Decoded& decoded = grid->decoded_[key];
             decoded.image = QImage::fromData(jpeg.data(), int(jpeg.size()), "JPG");
             decoded.shown.start();
-            grid->_fade();
+            grid->_animate();
         } catch (const std::exception& error) {
             // The card stays on its placeholder; it asks again when it is painted again.
             qWarning("[studio] look preview: %s", error.what());
@@ -345,16 +361,36 @@ void LookGrid::_request(const std::string& key, const Preset* look) {
     }(this, key, std::move(rendering));
 }
 
-void LookGrid::_fade() {
-    viewport()->update();
-    if (!fading_.isActive()) fading_.start();
+LookGrid::Border LookGrid::border(int row, Border target) {
+    auto [found, added] = borders_.try_emplace(_keyOf(row), BorderChange{target, target, {}});
+    BorderChange& change = found->second;
+    const auto now = [&change] {
+        if (!change.started.isValid()) return change.to;
+        const qreal share = easedOut(change.started.elapsed(), kBorderMs);
+        return Border{mixed(change.from.color, change.to.color, share),
+                      change.from.width + (change.to.width - change.from.width) * share};
+    };
+    if (!added && (target.color != change.to.color || target.width != change.to.width)) {
+        change.from = now();
+        change.to = target;
+        change.started.start();
+        _animate();
+    }
+    return now();
 }
 
-void LookGrid::_stepFade() {
+void LookGrid::_animate() {
+    viewport()->update();
+    if (!animating_.isActive()) animating_.start();
+}
+
+void LookGrid::_stepAnimation() {
     viewport()->update();
     for (const auto& [key, decoded] : decoded_)
         if (decoded.shown.elapsed() < kFadeMs) return;
-    fading_.stop();
+    for (const auto& [key, change] : borders_)
+        if (change.started.isValid() && change.started.elapsed() < kBorderMs) return;
+    animating_.stop();
 }
 
 LookGrid::CardKey LookGrid::_keyOf(int row) const {

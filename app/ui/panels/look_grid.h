@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QListView>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -51,6 +53,15 @@ public:
     QImage preview(int row);
     // How far a card's preview has faded in over its placeholder, from 0 to 1.
     qreal previewOpacity(int row) const;
+    struct Border {
+        QColor color;
+        qreal width;
+    };
+    // The border a card shows now: it moves to `target` over a short while whenever that
+    // changes, and starts at the first one asked for.
+    Border border(int row, Border target);
+    // A preview fading in or a border moving.
+    bool isAnimating() const { return animating_.isActive(); }
     QSize cardSize() const { return card_; }
     IconButton* deleteButton() const { return delete_; }
 
@@ -75,9 +86,9 @@ private:
     void _markSelection();
     std::string _previewKey(int row) const;
     void _request(const std::string& key, const Preset* look);
-    // Repaints while a new preview fades in.
-    void _fade();
-    void _stepFade();
+    // Repaints while a preview fades in or a border moves.
+    void _animate();
+    void _stepAnimation();
 
     ThumbnailCache& previews_;
     Apply apply_;
@@ -99,6 +110,13 @@ private:
     };
     // Decoded previews by photo and cache key; a change of pixels makes new keys.
     std::unordered_map<std::string, Decoded> decoded_;
-    QTimer fading_;
+    struct BorderChange {
+        Border from;
+        Border to;
+        // Invalid: never changed.
+        QElapsedTimer started;
+    };
+    std::map<CardKey, BorderChange> borders_;
+    QTimer animating_;
     std::unordered_set<std::string> requested_;
 };

@@ -107,11 +107,11 @@ public:
             if (grid()->visualRect(grid()->model()->index(row, 0)).intersects(shown)) rows.push_back(row);
         return rows;
     }
-    // Every card on screen shows its preview, faded in.
+    // Every card on screen shows its preview, faded in, and no border is moving.
     bool visibleCardsPainted() {
         for (int row : visibleRows())
             if (grid()->preview(row).isNull() || grid()->previewOpacity(row) < 1) return false;
-        return true;
+        return !grid()->isAnimating();
     }
     std::vector<Preset> looksOf(PresetCategory category) {
         std::vector<Preset> looks;
@@ -705,6 +705,7 @@ TEST_F(LooksPanelTest, ThePanelInEachThemeAndLanguage) {
     ASSERT_TRUE(waitFor([&] { return visibleCardsPainted(); }));
     hover(rowOf(own.id()));
     ASSERT_TRUE(grid()->deleteButton()->isVisible());
+    ASSERT_TRUE(waitFor([&] { return !grid()->isAnimating(); }));
     EXPECT_TRUE(testsupport::matchesScreenshot(*screen, "app/ui/panels/screenshots/looks_own_hovered.png"));
 }
 
