@@ -133,8 +133,8 @@ int main(int argc, char** argv) {
     studio = &window;
     const int result = benchratios::runAndReport(argc, argv, [](const benchratios::Recorder& recorder) {
         std::printf("cards on screen %zu\n", shownCards.size());
-        benchratios::printRatio(recorder, "Looks panel open to every card painted / floor", "OpenToPainted/repeats:5/real_time",
-                                "Floor/repeats:5/real_time", "at most 1.3x");
+        benchratios::printRatio(recorder, "Looks panel open to every card painted / floor",
+                                "OpenToPainted/repeats:5/real_time", "Floor/repeats:5/real_time", "at most 1.3x");
     });
     studio = nullptr;
     return result;

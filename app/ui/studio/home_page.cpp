@@ -45,8 +45,9 @@ constexpr int kPanelWidth = 340;
 
 // The panels whose bodies exist, in rail order: the rail and the strip offer only these, and
 // HomePage::_panelBody makes each of them.
-const std::vector<StudioPanel> kOfferedPanels = {StudioPanel::looks, StudioPanel::adjust, StudioPanel::colorMatch, StudioPanel::portrait,
-                                                 StudioPanel::smart, StudioPanel::crop, StudioPanel::camera};
+const std::vector<StudioPanel> kOfferedPanels = {StudioPanel::looks,    StudioPanel::adjust, StudioPanel::colorMatch,
+                                                 StudioPanel::portrait, StudioPanel::smart,  StudioPanel::crop,
+                                                 StudioPanel::camera};
 
 // The local files a drag carries, in its order; other addresses (http) are left out.
 std::vector<std::filesystem::path> localFiles(const QMimeData& dragged) {

@@ -220,7 +220,8 @@ TEST_F(LooksPanelTest, ARenderOfThePreviousPhotoEndingLateIsNotShownForTheNextOn
                            [&](std::string path, Adjustments recipe, int size) -> QCoro::Task<ThumbnailCache::Jpeg> {
                                co_await qCoro(&gates[path], &QTimer::timeout);
                                const bool isLandscape = path == landscape->path().string();
-                               auto rendering = ThumbnailCache::engineRenderer()(std::move(path), std::move(recipe), size);
+                               auto rendering =
+                                   ThumbnailCache::engineRenderer()(std::move(path), std::move(recipe), size);
                                ThumbnailCache::Jpeg jpeg = co_await rendering;
                                if (isLandscape) ++landscapeDone;
                                co_return jpeg;
@@ -729,7 +730,9 @@ TEST_F(LooksPanelTest, TabReachesTheChipsCardsSwitchAndButtonsAndEnterAppliesACa
     EXPECT_TRUE(reaches(chip(label(PresetCategory::mine))));
     EXPECT_TRUE(reaches(grid()));
     EXPECT_TRUE(reaches(autoSwitch()));
-    for (const char* name : {"look-import-lightroom", "look-import", "look-export"}) EXPECT_TRUE(reaches(button(name))) << name;
+    for (const char* name : {"look-import-lightroom", "look-import", "look-export"}) {
+        EXPECT_TRUE(reaches(button(name))) << name;
+    }
 
     grid()->setFocus(Qt::TabFocusReason);
     grid()->setCurrentIndex(grid()->model()->index(2, 0));

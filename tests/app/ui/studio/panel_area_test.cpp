@@ -28,8 +28,9 @@
 
 namespace {
 
-constexpr std::array kOffered = {StudioPanel::looks, StudioPanel::adjust, StudioPanel::colorMatch, StudioPanel::portrait,
-                                 StudioPanel::smart,  StudioPanel::crop,       StudioPanel::camera};
+constexpr std::array kOffered = {StudioPanel::looks,    StudioPanel::adjust, StudioPanel::colorMatch,
+                                 StudioPanel::portrait, StudioPanel::smart,  StudioPanel::crop,
+                                 StudioPanel::camera};
 
 class PanelAreaTest : public StudioTest {
 protected:
