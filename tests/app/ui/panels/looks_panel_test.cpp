@@ -10,11 +10,13 @@
 #include <QStyleHints>
 #include <QSlider>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
 #include <QToolButton>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <future>
 #include <map>
 
 #include "app/l10n/tr.h"
@@ -640,6 +642,20 @@ TEST_F(LooksPanelTest, ExportingSuggestsTheFileAndCountsTheLooks) {
     EXPECT_TRUE(fs::exists(file));
 }
 
+// Holds every thread of the global pool while alive: work queued meanwhile cannot end.
+class PoolHold {
+public:
+    PoolHold() {
+        for (int i = 0; i < QThreadPool::globalInstance()->maxThreadCount(); ++i)
+            QThreadPool::globalInstance()->start([released = released_] { released.wait(); });
+    }
+    ~PoolHold() { release_.set_value(); }
+
+private:
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+};
+
 TEST_F(LooksPanelTest, APanelGoneBeforeItsImportEndsToldNothingAndAppliedNothing) {
     const PhotoPtr photo = openThree();
     const fs::path film = lightroomFixture("film.lrtemplate");
@@ -651,11 +667,14 @@ TEST_F(LooksPanelTest, APanelGoneBeforeItsImportEndsToldNothingAndAppliedNothing
         ScopedFileChoosers choosers({}, {}, {}, [&](const std::vector<FileTypeGroup>&) {
             return std::vector{std::string(button) == "look-import" ? file : film};
         });
-        this->button(button)->click();
-        delete panel;
+        {
+            const PoolHold hold;
+            this->button(button)->click();
+            delete panel;
+        }
         ASSERT_TRUE(waitFor([&] { return presets().userLooks().size() > before; })) << "the looks are kept";
         QApplication::processEvents();
-        EXPECT_TRUE(toast().isEmpty());
+        EXPECT_TRUE(toast().isEmpty()) << toast().toStdString();
         EXPECT_EQ(photo->lookId(), std::nullopt);
     }
 }
