@@ -10,6 +10,7 @@ namespace {
 ScopedFileChoosers::Folder folderStandIn;
 ScopedFileChoosers::Files filesStandIn;
 ScopedFileChoosers::Save saveStandIn;
+ScopedFileChoosers::Open openStandIn;
 
 std::filesystem::path pathOf(const QString& file) { return std::filesystem::path(file.toStdString()); }
 
@@ -69,6 +70,30 @@ std::optional<std::filesystem::path> pickImageFile(QWidget* parent, const QStrin
     return pathOf(dialog.selectedFiles().front());
 }
 
+std::optional<std::filesystem::path> pickFile(QWidget* parent, const std::vector<FileTypeGroup>& groups) {
+    if (openStandIn) {
+        const std::vector<std::filesystem::path> chosen = openStandIn(groups);
+        if (chosen.empty()) return std::nullopt;
+        return chosen.front();
+    }
+    QPointer<QWidget> guard(parent);
+    const QString chosen =
+        QFileDialog::getOpenFileName(parent, QString(), QString(), nameFilters(groups).join(QStringLiteral(";;")));
+    if (!guard || chosen.isEmpty()) return std::nullopt;
+    return pathOf(chosen);
+}
+
+std::vector<std::filesystem::path> pickFiles(QWidget* parent, const std::vector<FileTypeGroup>& groups) {
+    if (openStandIn) return openStandIn(groups);
+    QPointer<QWidget> guard(parent);
+    const QStringList chosen =
+        QFileDialog::getOpenFileNames(parent, QString(), QString(), nameFilters(groups).join(QStringLiteral(";;")));
+    std::vector<std::filesystem::path> paths;
+    if (!guard) return paths;
+    for (const QString& file : chosen) paths.push_back(pathOf(file));
+    return paths;
+}
+
 std::optional<std::filesystem::path> pickSaveLocation(QWidget* parent, const QString& suggestedName,
                                                       const std::vector<FileTypeGroup>& groups) {
     if (saveStandIn) return saveStandIn(suggestedName, groups);
@@ -85,7 +110,8 @@ std::optional<std::filesystem::path> pickSaveLocation(QWidget* parent, const QSt
     return pathOf(dialog.selectedFiles().front());
 }
 
-ScopedFileChoosers::ScopedFileChoosers(Folder folder, Files files, Save save) {
+ScopedFileChoosers::ScopedFileChoosers(Folder folder, Files files, Save save, Open open) {
+    openStandIn = std::move(open);
     folderStandIn = std::move(folder);
     filesStandIn = std::move(files);
     saveStandIn = std::move(save);
@@ -95,4 +121,5 @@ ScopedFileChoosers::~ScopedFileChoosers() {
     folderStandIn = nullptr;
     filesStandIn = nullptr;
     saveStandIn = nullptr;
+    openStandIn = nullptr;
 }

@@ -25,6 +25,10 @@ struct FileTypeGroup {
     QStringList extensions;
 };
 
+// One existing file / several existing files of the types of `groups`.
+std::optional<std::filesystem::path> pickFile(QWidget* parent, const std::vector<FileTypeGroup>& groups);
+std::vector<std::filesystem::path> pickFiles(QWidget* parent, const std::vector<FileTypeGroup>& groups);
+
 // A file to write, proposed as `suggestedName`; the chooser offers `groups` as its types, and
 // a name typed without an extension takes the first one's first extension.
 std::optional<std::filesystem::path> pickSaveLocation(QWidget* parent, const QString& suggestedName,
@@ -39,8 +43,10 @@ public:
     using Files = std::function<std::vector<std::filesystem::path>()>;
     using Save = std::function<std::optional<std::filesystem::path>(const QString& suggestedName,
                                                                     const std::vector<FileTypeGroup>& groups)>;
+    // Answers both choosers of typed files; the one-file chooser takes the first.
+    using Open = std::function<std::vector<std::filesystem::path>(const std::vector<FileTypeGroup>& groups)>;
 
-    explicit ScopedFileChoosers(Folder folder, Files files = {}, Save save = {});
+    explicit ScopedFileChoosers(Folder folder, Files files = {}, Save save = {}, Open open = {});
     ~ScopedFileChoosers();
     ScopedFileChoosers(const ScopedFileChoosers&) = delete;
     ScopedFileChoosers& operator=(const ScopedFileChoosers&) = delete;

@@ -289,13 +289,14 @@ void Library::applyLook(Photo& photo, const Preset* look, double intensity) {
 }
 
 void Library::_setLook(Photo& photo, const Preset* look, double intensity) {
-    const Adjustments geometry = photo.adjustments().geometryOnly();
+    photo.recorded_.adjustments = lookRecipe(photo.adjustments(), look, intensity);
     photo.recorded_.lookId = look ? std::optional(look->id()) : std::nullopt;
     photo.recorded_.intensity = intensity;
-    if (!look) {
-        photo.recorded_.adjustments = geometry;
-        return;
-    }
+}
+
+Adjustments Library::lookRecipe(const Adjustments& current, const Preset* look, double intensity) {
+    const Adjustments geometry = current.geometryOnly();
+    if (!look) return geometry;
     Adjustments scaled = look->adjustments().scaled(intensity);
     if (scaled.fields().crop == CropRatio::original) {
         // A look without a crop of its own keeps the photo's framing.
@@ -307,7 +308,7 @@ void Library::_setLook(Photo& photo, const Preset* look, double intensity) {
                                   .flipHorizontal = framing.flipH,
                                   .flipVertical = framing.flipV});
     }
-    photo.recorded_.adjustments = std::move(scaled);
+    return scaled;
 }
 
 void Library::setRating(Photo& photo, int stars) {

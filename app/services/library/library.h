@@ -88,6 +88,8 @@ public:
     void setAdjustments(Photo& photo, Adjustments adjustments, const QString& label);
     // Applies `look` at `intensity` over the photo's framing; no look keeps only the framing.
     void applyLook(Photo& photo, const Preset* look, double intensity);
+    // What applying `look` at `intensity` over `current` gives: the recipe `applyLook` writes.
+    static Adjustments lookRecipe(const Adjustments& current, const Preset* look, double intensity);
     // The present rating again clears it.
     void setRating(Photo& photo, int stars);
     void toggleMark(Photo& photo);

@@ -21,6 +21,7 @@
 #include "app/ui/panels/crop_tool_panel.h"
 #include "app/ui/panels/id_photo_controller.h"
 #include "app/ui/panels/id_photo_panel.h"
+#include "app/ui/panels/looks_panel.h"
 #include "app/ui/panels/portrait_panel.h"
 #include "app/ui/panels/smart_tools_panel.h"
 #include "app/ui/panels/studio_rail.h"
@@ -46,9 +47,9 @@ constexpr int kPanelWidth = 340;
 
 // The panels whose bodies exist, in rail order: the rail and the strip offer only these, and
 // HomePage::_panelBody makes each of them.
-const std::vector<StudioPanel> kOfferedPanels = {StudioPanel::adjust, StudioPanel::colorMatch, StudioPanel::portrait,
-                                                 StudioPanel::smart, StudioPanel::idPhoto, StudioPanel::crop,
-                                                 StudioPanel::camera};
+const std::vector<StudioPanel> kOfferedPanels = {StudioPanel::looks,    StudioPanel::adjust,  StudioPanel::colorMatch,
+                                                 StudioPanel::portrait, StudioPanel::smart,   StudioPanel::idPhoto,
+                                                 StudioPanel::crop,     StudioPanel::camera};
 
 // The local files a drag carries, in its order; other addresses (http) are left out.
 std::vector<std::filesystem::path> localFiles(const QMimeData& dragged) {
@@ -190,6 +191,10 @@ PanelBody HomePage::_panelBody(StudioPanel panel, PhotoPtr photo, QWidget* paren
             return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};
         }
         case StudioPanel::camera: return {new TetherPanel(app_, parent), {}};
+        case StudioPanel::looks: {
+            auto* body = new LooksPanel(app_, std::move(photo), parent);
+            return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};
+        }
         case StudioPanel::portrait: {
             auto* body = new PortraitPanel(app_, std::move(photo), parent);
             return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};

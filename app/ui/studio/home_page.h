@@ -167,8 +167,8 @@ private:
     FilmstripSize filmstripSize_ = FilmstripSize::large;
     bool compare_ = false;
     bool narrow_ = false;
-    // The window opens on the tethered-capture panel: the first offered one that needs no photo.
-    StudioPanel panel_ = StudioPanel::camera;
+    // The window opens on the Looks panel: the first offered one that needs no photo.
+    StudioPanel panel_ = StudioPanel::looks;
     bool panelSheetOpen_ = false;
     bool showOriginal_ = false;
     bool peek_ = false;

@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr std::array kOffered = {StudioPanel::adjust, StudioPanel::colorMatch, StudioPanel::portrait,
-                                 StudioPanel::smart,  StudioPanel::idPhoto,    StudioPanel::crop,
-                                 StudioPanel::camera};
+constexpr std::array kOffered = {StudioPanel::looks,    StudioPanel::adjust, StudioPanel::colorMatch,
+                                 StudioPanel::portrait, StudioPanel::smart,  StudioPanel::idPhoto,
+                                 StudioPanel::crop,     StudioPanel::camera};
 
 class PanelAreaTest : public StudioTest {
 protected:
@@ -114,13 +114,14 @@ TEST_F(PanelAreaTest, TheRailOffersThePanelsThatExistAndMarksTheCurrentOneAndTho
         EXPECT_EQ(rail()->buttonFor(panel) != nullptr, offered) << label(panel).toStdString();
         EXPECT_EQ(strip()->buttonFor(panel) != nullptr, offered) << label(panel).toStdString();
     }
-    EXPECT_EQ(page->panel(), StudioPanel::camera) << "the first offered panel that needs no photo";
+    EXPECT_EQ(page->panel(), StudioPanel::looks) << "the first offered panel that needs no photo";
 
     struct Case {
         StudioPanel panel;
         bool dot;
     };
-    const Case cases[] = {{StudioPanel::adjust, true},
+    const Case cases[] = {{StudioPanel::looks, false},
+                          {StudioPanel::adjust, true},
                           {StudioPanel::colorMatch, false},
                           {StudioPanel::portrait, false},
                           {StudioPanel::smart, false},
