@@ -2,11 +2,16 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <algorithm>
 
+#include "app/kiosk/kiosk_controller.h"
+#include "app/kiosk/kiosk_type.h"
 #include "app/l10n/tr.h"
+#include "app/ui/theme/icon_font.h"
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/theme/studio_theme.h"
 
@@ -21,8 +26,23 @@ constexpr int kClearTextSize = 20;
 // Digits and the back key's glyph, as parts of the key height.
 constexpr double kDigitSize = 0.4;
 constexpr double kBackIconSize = 0.34;
+constexpr int kHeaderSide = 260;
+constexpr int kStageGap = 28;
+constexpr int kStageBar = 3;
+constexpr qreal kStageTextSize = 16;
+constexpr qreal kClockIconSize = 20;
+constexpr std::array<const char*, 2> kStages = {"Choose a style", "Shoot"};
 
 }  // namespace
+
+void applyTextStyle(QLabel* label, const TextStyle& style, const QColor& color) {
+    QFont font = style.font;
+    if (style.size > 0) font.setPixelSize(int(style.size));
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
 
 bool kioskPortrait(QSizeF size) { return size.height() > 1.1 * size.width(); }
 
@@ -125,4 +145,70 @@ void PinDots::paintEvent(QPaintEvent*) {
         const QRectF box(index * (kDotSide + kDotGap), 0, kDotSide, kDotSide);
         painter.drawEllipse(box.adjusted(inset, inset, -inset, -inset));
     }
+}
+
+KioskHeader::KioskHeader(const KioskController& kiosk, QWidget* parent) : QWidget(parent), kiosk_(kiosk) {
+    setObjectName(QStringLiteral("kiosk-header"));
+    setFixedHeight(height);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 24, 0);
+    row->setSpacing(0);
+    row->addSpacing(kHeaderSide);
+    row->addStretch(1);
+    for (std::size_t index = 0; index < kStages.size(); ++index) {
+        if (index > 0) row->addSpacing(kStageGap);
+        auto* column = new QVBoxLayout;
+        column->setSpacing(4);
+        column->addStretch(1);
+        stages_[index] = new QLabel(this);
+        stages_[index]->setObjectName(QStringLiteral("kiosk-stage-%1").arg(index + 1));
+        column->addWidget(stages_[index]);
+        bars_[index] = new QWidget(this);
+        bars_[index]->setFixedHeight(kStageBar);
+        bars_[index]->setAutoFillBackground(true);
+        column->addWidget(bars_[index]);
+        column->addStretch(1);
+        row->addLayout(column);
+    }
+    row->addStretch(1);
+    auto* right = new QWidget(this);
+    right->setFixedWidth(kHeaderSide);
+    auto* clockRow = new QHBoxLayout(right);
+    clockRow->setContentsMargins(0, 0, 0, 0);
+    clockRow->setSpacing(6);
+    clockRow->addStretch(1);
+    auto* icon = new QLabel(iconText(Icon::timer), right);
+    icon->setFont(iconFont(kClockIconSize));
+    QPalette muted = icon->palette();
+    muted.setColor(QPalette::WindowText, StudioTheme::colors(this).textMuted);
+    icon->setPalette(muted);
+    clockRow->addWidget(icon);
+    clock_ = new QLabel(right);
+    clock_->setObjectName(QStringLiteral("kiosk-clock"));
+    clockRow->addWidget(clock_);
+    row->addWidget(right);
+    refresh();
+}
+
+void KioskHeader::refresh() {
+    const StudioColors& colors = StudioTheme::colors(this);
+    const std::optional<int> current = stage(kiosk_.step());
+    for (std::size_t index = 0; index < kStages.size(); ++index) {
+        const bool on = current == int(index);
+        stages_[index]->setText(QStringLiteral("%1 %2").arg(index + 1).arg(l10n::tr(QString::fromLatin1(kStages[index]))));
+        TextStyle style = KioskType::body(this);
+        style.size = kStageTextSize;
+        style.font.setWeight(on ? QFont::Bold : QFont::Normal);
+        applyTextStyle(stages_[index], style, on ? colors.text : colors.textMuted);
+        QPalette bar = bars_[index]->palette();
+        bar.setColor(QPalette::Window, on ? colors.accent : QColor(Qt::transparent));
+        bars_[index]->setPalette(bar);
+    }
+    clock_->setText(kioskClock(kiosk_.timeLeft()));
+    applyTextStyle(clock_, KioskType::small(this), colors.text);
+}
+
+void KioskHeader::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange) refresh();
+    QWidget::changeEvent(event);
 }

@@ -6,7 +6,13 @@
 #include <chrono>
 #include <functional>
 
+class QLabel;
 class QPushButton;
+
+struct TextStyle;
+
+// Gives `label` the font of `style` and the text colour `color`.
+void applyTextStyle(QLabel* label, const TextStyle& style, const QColor& color);
 
 // Whether the guest screens lay out for a portrait window: taller than 1.1 times its width.
 // The one portrait rule of every kiosk screen.
@@ -65,4 +71,28 @@ protected:
 private:
     int dots_;
     int filled_ = 0;
+};
+
+class KioskController;
+
+// The bar over the style and shooting screens: the two stages, the current one marked, and
+// the order's time left.
+class KioskHeader : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int height = 64;
+
+    explicit KioskHeader(const KioskController& kiosk, QWidget* parent = nullptr);
+
+    // Follows the controller's step and time left.
+    void refresh();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    const KioskController& kiosk_;
+    std::array<QLabel*, 2> stages_{};
+    std::array<QWidget*, 2> bars_{};
+    QLabel* clock_ = nullptr;
 };
