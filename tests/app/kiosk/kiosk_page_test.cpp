@@ -1,5 +1,6 @@
 #include "app/kiosk/kiosk_page.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "app/l10n/tr.h"
 #include "tests/app/support/manual_time.h"
 #include "tests/app/support/print_qstring.h"
+#include "tests/support/screenshot.h"
 
 namespace {
 
@@ -185,5 +187,33 @@ TEST_F(StaffPinTest, LockedNoteInVietnamese) {
     EXPECT_EQ(note(*shown), l10n::inVietnamese(QStringLiteral("Too many tries. Wait {time}.")).replace("{time}", "00:30"));
     EXPECT_NE(note(*shown), "Too many tries. Wait 00:30.");
 }
+
+struct PinPicture {
+    const char* name;
+    bool vietnamese;
+    const char* keys;
+    int misses;
+};
+
+class StaffPinPicture : public StaffPinTest, public testing::WithParamInterface<PinPicture> {};
+
+TEST_P(StaffPinPicture, TheDialog) {
+    const PinPicture& picture = GetParam();
+    testsupport::pinScreenshotFonts();
+    l10n::setVietnamese(picture.vietnamese);
+    for (int miss = 0; miss < picture.misses; ++miss) lock.miss();
+    auto shown = dialog(QStringLiteral("5827"));
+    press(*shown, QString::fromLatin1(picture.keys));
+    QApplication::processEvents();
+    EXPECT_TRUE(testsupport::matchesScreenshot(
+        *shown, QStringLiteral("app/kiosk/screenshots/staff_pin_%1.png").arg(QLatin1String(picture.name))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, StaffPinPicture,
+                         testing::Values(PinPicture{"typing_en", false, "58", 0}, PinPicture{"typing_vi", true, "58", 0},
+                                         PinPicture{"wrong_en", false, "1111", 0}, PinPicture{"wrong_vi", true, "1111", 0},
+                                         PinPicture{"locked_en", false, "", StaffPinLock::freeMisses},
+                                         PinPicture{"locked_vi", true, "", StaffPinLock::freeMisses}),
+                         [](const testing::TestParamInfo<PinPicture>& info) { return std::string(info.param.name); });
 
 }  // namespace
