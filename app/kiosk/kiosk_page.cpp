@@ -166,9 +166,10 @@ public:
         button_->setFocusPolicy(Qt::TabFocus);
         const StudioColors& colors = StudioTheme::colors(this);
         button_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
-                                              " font-size: 24px; font-weight: bold; padding: 0 48px; }"
+                                              " font-size: 24px; font-weight: bold; padding: 0 48px; min-height: %4px; }"
                                               "QPushButton:focus { border: 3px solid %3; }")
-                                   .arg(colors.accent.name(), colors.onAccent.name(), colors.text.name()));
+                                   .arg(colors.accent.name(), colors.onAccent.name(), colors.text.name())
+                                   .arg(kIdleButtonHeight));
         connect(button_, &QPushButton::clicked, this, [this] { kiosk_.touch(); });
         column->addSpacing(8);
         column->addWidget(button_);
@@ -178,7 +179,8 @@ public:
 
     void refresh() {
         title_->setText(l10n::tr(QStringLiteral("Are you still there?")));
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kiosk_.idlePromptLeft()).count() + 1;
+        // Rounded up, so it counts 10, 9, … 1 and never shows 0 before the reset.
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(kiosk_.idlePromptLeft()).count();
         left_->setText(l10n::tr(QStringLiteral("Starting over in {n} s"), {{"n", qlonglong(seconds)}}));
         button_->setText(l10n::tr(QStringLiteral("I’m still here")));
         button_->setAccessibleName(button_->text());
@@ -212,6 +214,17 @@ constexpr std::array<StaffEntry, 3> kStaffEntries = {{
     {StaffAction::exit, "exit", Icon::close, "Exit the kiosk",
      "Back to the studio. An unfinished order can be resumed with its PIN."},
 }};
+
+// A button as tall as the texts laid out in it, wrapped to its width.
+class EntryButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override { return layout()->sizeHint().expandedTo({0, kMenuEntryHeight}); }
+    QSize minimumSizeHint() const override { return layout()->minimumSize().expandedTo({0, kMenuEntryHeight}); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return std::max(kMenuEntryHeight, layout()->totalHeightForWidth(width)); }
+};
 
 // The staff's choices once the PIN is right, in the studio's light theme; its result is the
 // chosen action's index plus one, 0 for none.
@@ -257,14 +270,16 @@ public:
 
 private:
     QWidget* entry(const StaffEntry& entry, bool enabled, int result) {
-        auto* button = new QPushButton(this);
+        auto* button = new EntryButton(this);
         button->setObjectName(QStringLiteral("kiosk-staff-") + QLatin1String(entry.name));
-        button->setMinimumHeight(kMenuEntryHeight);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        button->setSizePolicy(policy);
         button->setEnabled(enabled);
         button->setFocusPolicy(Qt::TabFocus);
         button->setCursor(Qt::PointingHandCursor);
         const StudioColors& colors = StudioTheme::colors(this);
-        button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; border-radius: 8px; }"
+        button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; background: transparent; border: none; border-radius: 8px; }"
                                              "QPushButton:hover { background: %1; }"
                                              "QPushButton:focus { border: 2px solid %2; }")
                                   .arg(colors.panel.name(), colors.accent.name()));

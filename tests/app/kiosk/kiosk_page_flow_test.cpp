@@ -11,6 +11,7 @@
 #include "app/ui/navigator.h"
 #include "channels/method_channel.h"
 #include "kiosk_fixture.h"
+#include "tests/support/screenshot.h"
 
 namespace kiosktest {
 namespace {
@@ -182,6 +183,47 @@ TEST_F(KioskPageTest, IdlePromptEndsOnAPressOnTheDimmedPage) {
     EXPECT_FALSE(kiosk->idlePrompt());
     EXPECT_FALSE(canvas->content()->findChild<QWidget*>("kiosk-idle"));
 }
+
+struct PagePicture {
+    const char* name;
+    bool vietnamese;
+};
+
+class KioskPagePicture : public KioskPageTest, public testing::WithParamInterface<PagePicture> {
+protected:
+    void SetUp() override {
+        testsupport::pinScreenshotFonts();
+        l10n::setVietnamese(GetParam().vietnamese);
+    }
+    QString reference(const char* screen) const {
+        return QStringLiteral("app/kiosk/screenshots/%1_%2.png").arg(QLatin1String(screen), QLatin1String(GetParam().name));
+    }
+};
+
+TEST_P(KioskPagePicture, StaffMenuWithAnOrder) {
+    book();
+    openPage();
+    ASSERT_EQ(testsupport::waitForTask(kiosk->enterPin(qtext(kPin))), std::nullopt);
+    testsupport::waitForTask(kiosk->startOnlineSession());
+    ASSERT_TRUE(kiosk->order());
+    QDialog* menu = staffMenu();
+    ASSERT_TRUE(menu);
+    QApplication::processEvents();
+    EXPECT_TRUE(testsupport::matchesScreenshot(*menu, reference("staff_menu")));
+}
+
+TEST_P(KioskPagePicture, IdlePrompt) {
+    kioskSettings({{"idleSeconds", KioskSettings::minIdleSeconds}});
+    book();
+    openPage();
+    ASSERT_EQ(testsupport::waitForTask(kiosk->enterPin(qtext(kPin))), std::nullopt);
+    ASSERT_TRUE(tickUntil([&] { return kiosk->idlePrompt(); }, std::chrono::seconds(KioskSettings::minIdleSeconds + 5)));
+    QApplication::processEvents();
+    EXPECT_TRUE(testsupport::matchesScreenshot(*navigator, reference("idle_prompt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, KioskPagePicture, testing::Values(PagePicture{"en", false}, PagePicture{"vi", true}),
+                         [](const testing::TestParamInfo<PagePicture>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kiosktest
