@@ -7,6 +7,7 @@
 #include "app/kiosk/kiosk_canvas.h"
 #include "app/kiosk/kiosk_page.h"
 #include "app/kiosk/kiosk_skin.h"
+#include "app/kiosk/screens/kiosk_elements.h"
 #include "app/services/booth/kiosk_settings.h"
 #include "app/ui/navigator.h"
 #include "channels/method_channel.h"
@@ -45,6 +46,7 @@ protected:
         ASSERT_TRUE(page);
         kiosk = &page->kiosk();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(navigator.get()));
+        ASSERT_TRUE(eventually([&] { return page->graphicsEffect() == nullptr; })) << "the page never faded in";
         ASSERT_TRUE(eventually([&] { return locks == std::vector<bool>{true}; })) << "the window was never locked";
     }
 
@@ -220,6 +222,26 @@ TEST_P(KioskPagePicture, IdlePrompt) {
     ASSERT_TRUE(tickUntil([&] { return kiosk->idlePrompt(); }, std::chrono::seconds(KioskSettings::minIdleSeconds + 5)));
     QApplication::processEvents();
     EXPECT_TRUE(testsupport::matchesScreenshot(*navigator, reference("idle_prompt")));
+}
+
+TEST_P(KioskPagePicture, TimeWarningPassesPressesThrough) {
+    book();
+    redeemWith(orderJson(), 30);
+    openPage();
+    enter();
+    ASSERT_TRUE(tickUntil([&] { return kiosk->warning(); })) << "no time warning";
+    QWidget* content = page->findChild<KioskCanvas*>()->content();
+    auto* warning = content->findChild<QWidget*>("kiosk-time-warning");
+    ASSERT_TRUE(warning);
+    EXPECT_TRUE(warning->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const QString expected = l10n::tr(QStringLiteral("Only {time} left"), {{"time", kioskClock(kiosk->timeLeft())}});
+    bool shown = false;
+    for (auto* label : warning->findChildren<QLabel*>()) shown = shown || label->text() == expected;
+    EXPECT_TRUE(shown) << qPrintable(expected);
+    QApplication::processEvents();
+    EXPECT_TRUE(testsupport::matchesScreenshot(*navigator, reference("time_warning")));
+    ASSERT_TRUE(tickUntil([&] { return !kiosk->warning(); }, 15s)) << "the warning stayed";
+    EXPECT_FALSE(content->findChild<QWidget*>("kiosk-time-warning"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, KioskPagePicture, testing::Values(PagePicture{"en", false}, PagePicture{"vi", true}),
