@@ -9,12 +9,14 @@
 #include "app/engine/engine_worker_pool.h"
 #include "app/engine/model_store.h"
 #include "app/engine/photo_metadata.h"
+#include "app/kiosk/kiosk_page.h"
 #include "app/main/orvela_app.h"
 #include "app/services/app_controller.h"
 #include "app/services/settings/analytics.h"
 #include "app/services/settings/language.h"
 #include "app/services/settings/prefs_guard.h"
 #include "app/services/settings/trusted_roots.h"
+#include "app/ui/kiosk_calls.h"
 
 namespace startup {
 
@@ -67,6 +69,11 @@ QCoro::Task<> main(channels::BinaryMessenger& messenger, QMainWindow& window) {
 
     // Before any export worker can start: the metadata library's start is not thread-safe.
     PhotoMetadata::initialize();
+
+    // The studio's ways into the booth: the kiosk page, till the choice of booths exists.
+    const auto kiosk = [](QWidget* context, AppController& app) { return openKiosk(context, app); };
+    KioskCalls::openSelfbooth = kiosk;
+    KioskCalls::openSelfboothDirectly = kiosk;
 
     // 5. Lives with the window, as the rest of the interface does.
     auto controller = std::make_unique<AppController>(messenger);

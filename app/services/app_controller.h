@@ -114,6 +114,8 @@ public:
     // A timer from the factory the controller was made with, so that screens' timers run on
     // the same time as the services'.
     std::unique_ptr<SingleShotScheduler> makeTimer() const { return makeTimer_(); }
+    // The application's end of the channels, for the services the screens make themselves.
+    channels::BinaryMessenger& messenger() const { return messenger_; }
 
     // Loads the services, opens the working folder (or the documents folder's "Orvela" when
     // the file system refuses it) and starts the camera into it. Called once, at start.

@@ -21,15 +21,24 @@ void Navigator::push(const QString& name, QWidget* page) {
     if (observer_) observer_->didPush(routes_.back());
 }
 
+void Navigator::pushHeld(const QString& name, QWidget* page) {
+    push(name, page);
+    routes_.back().held = true;
+}
+
 void Navigator::pop() {
     // A dialog on top closes through its own finish.
-    if (count() < 2 || routes_.back().popup) return;
-    QWidget* top = widget(count() - 1);
+    if (count() < 2 || routes_.back().popup || routes_.back().held) return;
+    remove(widget(count() - 1));
+}
+
+void Navigator::remove(QWidget* page) {
+    if (count() < 2 || routes_.back().popup || widget(count() - 1) != page) return;
     const Route popped = routes_.back();
     routes_.pop_back();
-    removeWidget(top);
+    removeWidget(page);
     setCurrentIndex(count() - 1);
-    top->deleteLater();
+    page->deleteLater();
     if (observer_) observer_->didPop(popped, &routes_.back());
 }
 
@@ -44,6 +53,7 @@ void Navigator::showPopup(const QString& name, QDialog* dialog) {
 
 void Navigator::popToRoot() {
     while (routes_.size() > 1) {
+        if (routes_.back().held) return;
         if (!routes_.back().popup) {
             pop();
             continue;

@@ -10,6 +10,8 @@ class QDialog;
 struct Route {
     QString name;
     bool popup = false;
+    // Refuses `pop`: only the page itself takes it away again (`remove`).
+    bool held = false;
 };
 
 // Told of every route shown over another and of every route closed.
@@ -37,13 +39,17 @@ public:
 
     // Shows `page` over the current route, owned by the navigator from now on.
     void push(const QString& name, QWidget* page);
-    // Removes the top screen, unless it is the root, and shows the one below.
+    // Shows `page` as `push` does, on a route that `pop` and `popToRoot` leave in place.
+    void pushHeld(const QString& name, QWidget* page);
+    // Removes the top screen, unless it is the root or held, and shows the one below.
     void pop();
+    // Removes `page`, which must be the top screen, held or not.
+    void remove(QWidget* page);
     // Opens `dialog` modally as a route named `name` (may be empty) until it finishes; the
     // dialog is deleted after that.
     void showPopup(const QString& name, QDialog* dialog);
     // Finishes every dialog and removes every screen above the root, from the top down, so
-    // the root shows.
+    // the root shows; a held route stops it, with the dialogs above it finished.
     void popToRoot();
 
     const QString& currentName() const { return routes_.back().name; }

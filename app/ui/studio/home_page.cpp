@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/kiosk/kiosk_page.h"
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
 #include "app/ui/file_choosers.h"
@@ -500,6 +501,14 @@ void HomePage::showEvent(QShowEvent* event) {
     // Placed over another screen since the last refresh: Back may show now.
     _refreshTopBars();
     setFocus(Qt::OtherFocusReason);
+    // A process started for the booth opens it once, right after this page's first frame.
+    if (!kioskLaunchDone_ && KioskPage::testLaunch()) {
+        kioskLaunchDone_ = true;
+        QTimer::singleShot(0, this, [this] {
+            auto opened = openKiosk(this, app_);
+            (void)opened;
+        });
+    }
 }
 
 void HomePage::keyPressEvent(QKeyEvent* event) {

@@ -161,6 +161,7 @@ private:
     void _setCanvasSize(QSize size);
 
     AppController& app_;
+    bool kioskLaunchDone_ = false;
     ZoomTransform* zoom_;
 
     StudioMode mode_ = StudioMode::retouch;
