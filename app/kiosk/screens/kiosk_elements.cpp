@@ -110,7 +110,7 @@ void PinPad::_restyle() {
     // The nearest glyph the icon font holds to a backspace.
     const QColor glyph = isEnabled() ? colors.text : colors.textMuted;
     const qreal iconSize = keyHeight_ * kBackIconSize;
-    back_->setIcon(glyphIcon(Icon::undo, iconSize, glyph));
+    back_->setIcon(glyphIcon(Icon::backspace, iconSize, glyph));
     back_->setIconSize(QSize(int(iconSize), int(iconSize)));
 }
 

@@ -197,18 +197,23 @@ bool ColorRefGrid::isMarked(int row) const { return photo_ && isMatchedTo(photo_
 
 QImage ColorRefGrid::preview(int row) const {
     if (!photo_) return {};
-    const auto found = decoded_.find(referencePreviewKey(reference(row), *photo_));
+    const auto found = decoded_.find(_shownKey(reference(row)));
     return found == decoded_.end() ? QImage() : found->second;
+}
+
+std::string ColorRefGrid::_shownKey(const ColorRef& reference) const {
+    // With the path: another photo's render that lands late is never shown for this one.
+    return photo_->path().string() + '\n' + referencePreviewKey(reference, *photo_);
 }
 
 void ColorRefGrid::_requestPreviews() {
     if (!photo_) return;
     for (const ColorRef& ref : model_->references()) {
-        const std::string key = referencePreviewKey(ref, *photo_);
+        const std::string key = _shownKey(ref);
         if (decoded_.count(key) || requested_.count(key)) continue;
         requested_[key] = true;
-        QFuture<ThumbnailCache::Jpeg> rendering =
-            previews_.get(photo_->path().string(), key, referencePreviewRecipe(photo_->adjustments(), ref));
+        QFuture<ThumbnailCache::Jpeg> rendering = previews_.get(photo_->path().string(), referencePreviewKey(ref, *photo_),
+                                                                referencePreviewRecipe(photo_->adjustments(), ref));
         [](QPointer<ColorRefGrid> grid, std::string key, QFuture<ThumbnailCache::Jpeg> rendering) -> QCoro::Task<> {
             // Waited for by a watcher: a render the cache dropped unstarted (the panel closed)
             // finishes with no result, which reading it through co_await would not survive.

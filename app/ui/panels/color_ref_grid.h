@@ -45,6 +45,8 @@ protected:
 
 private:
     void _layOut();
+    // A card's preview among the decoded ones.
+    std::string _shownKey(const ColorRef& reference) const;
     void _requestPreviews();
     void _placeDeleteButtons();
     void _markSelection();
@@ -56,7 +58,7 @@ private:
     PhotoPtr photo_;
     bool own_ = false;
     int side_ = 0;
-    // Decoded previews by their cache key; a change of photo or pixels makes new keys.
+    // Decoded previews by photo and cache key; a change of photo or pixels makes new keys.
     std::unordered_map<std::string, QImage> decoded_;
     std::unordered_map<std::string, bool> requested_;
 };

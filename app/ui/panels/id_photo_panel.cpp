@@ -392,7 +392,7 @@ void IdPhotoPanel::changeEvent(QEvent* event) {
 void IdPhotoPanel::_showIcons() {
     const StudioColors& colors = StudioTheme::colors(this);
     // The nearest glyph the icon font holds to a save sign.
-    save_->setIcon(glyphIcon(Icon::download, kSaveIcon, colors.onAccent));
+    save_->setIcon(glyphIcon(Icon::save, kSaveIcon, colors.onAccent));
     for (std::size_t index = 0; index < backgrounds_.size(); ++index)
         backgrounds_[index]->setIcon(swatch(kBackgrounds[index].argb, colors.line));
 }

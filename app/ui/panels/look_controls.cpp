@@ -165,9 +165,9 @@ LookControls::LookControls(AppController& app, PhotoPtr photo, QWidget* parent)
     auto* flow = new FlowLayout(0, buttons);
     QPushButton* lightroom = textButton("look-import-lightroom", "Import Lightroom presets…", Icon::palette, buttons);
     connect(lightroom, &QPushButton::clicked, this, &LookControls::_importLightroom);
-    QPushButton* importLooks = textButton("look-import", "Import looks…", Icon::folderOpen, buttons);
+    QPushButton* importLooks = textButton("look-import", "Import looks…", Icon::fileOpen, buttons);
     connect(importLooks, &QPushButton::clicked, this, &LookControls::_importLooks);
-    exportLooks_ = textButton("look-export", "Export my looks…", Icon::download, buttons);
+    exportLooks_ = textButton("look-export", "Export my looks…", Icon::save, buttons);
     connect(exportLooks_, &QPushButton::clicked, this, &LookControls::_exportLooks);
     for (QWidget* button : {lightroom, importLooks, exportLooks_}) flow->addWidget(button);
     column->addSpacing(8);

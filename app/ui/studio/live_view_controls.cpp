@@ -81,9 +81,9 @@ LiveViewControls::LiveViewControls(std::function<void()> onMirror, std::function
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kGap);
     mirror_ = new RoundButton(Icon::flip, "live-mirror", std::move(onMirror), this);
-    grid_ = new RoundButton(Icon::gridView, "live-grid", std::move(onGrid), this);
+    grid_ = new RoundButton(Icon::gridOn, "live-grid", std::move(onGrid), this);
     // Stop is an action, never a switch: it is never drawn on.
-    stop_ = new RoundButton(Icon::close, "live-stop", std::move(onStop), this);
+    stop_ = new RoundButton(Icon::stop, "live-stop", std::move(onStop), this);
     for (QAbstractButton* button : {mirror_, grid_, stop_}) row->addWidget(button);
     _retranslate();
     adjustSize();
