@@ -45,7 +45,9 @@ protected:
     }
 
     AnalysisBanner* showBanner(const PhotoPtr& photo, AnalyzePhoto analyze = {}) {
-        auto* banner = new AnalysisBanner(*controller, photo, std::move(analyze));
+        return show(new AnalysisBanner(*controller, photo, std::move(analyze)));
+    }
+    AnalysisBanner* show(AnalysisBanner* banner) {
         // Room for the face picker under the line.
         showOnScreen({320, 240}, Brightness::light, banner);
         return banner;
@@ -83,8 +85,10 @@ TEST_F(AnalysisBannerTest, TheCardSaysWhatTheAnalysisFound) {
     for (const FoundCase& c : cases) {
         startEngine(c.faces);
         const PhotoPtr photo = addPhoto(std::string(c.what) + ".jpg", picture(c.clothes));
-        AnalysisBanner* banner = showBanner(photo);
+        auto* banner = new AnalysisBanner(*controller, photo, {});
+        // Before the loop runs: a quick worker may answer while the screen shows.
         EXPECT_EQ(banner->text(), "Analyzing photo…") << c.what;
+        show(banner);
         ASSERT_TRUE(eventually([&] { return finished(*banner); })) << c.what;
         EXPECT_EQ(banner->text(), c.text) << c.what;
     }
