@@ -1,5 +1,8 @@
 #include "app/ui/thumbnail_cache.h"
 
+#include <qcoro/qcorosignal.h>
+
+#include <QFutureWatcher>
 #include <exception>
 #include <utility>
 
@@ -75,4 +78,17 @@ void ThumbnailCache::_forget(const std::string& key, std::uint64_t id) {
     if (known == byKey_.end() || known->second->id != id) return;
     entries_.erase(known->second);
     byKey_.erase(known);
+}
+
+QCoro::Task<std::optional<ThumbnailCache::Jpeg>> ThumbnailCache::settled(QFuture<Jpeg> rendering) {
+    // Through a watcher: reading the result that co_await on the future reads would not
+    // survive a dropped render.
+    QFutureWatcher<Jpeg> watcher;
+    watcher.setFuture(rendering);
+    if (!rendering.isFinished()) co_await qCoro(&watcher, &QFutureWatcherBase::finished);
+    if (rendering.resultCount() == 0) {
+        rendering.waitForFinished();  // throws the render's failure
+        co_return std::nullopt;
+    }
+    co_return rendering.result();
 }

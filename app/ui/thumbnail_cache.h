@@ -11,6 +11,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -53,6 +54,11 @@ public:
     // renders again.
     QFuture<Jpeg> get(const std::string& path, const std::string& variant,
                       const Adjustments& adjustments);
+
+    // Waits for a result of `get`: its picture, or none when the cache dropped the render
+    // unstarted (its owner closed), whose future ends without a result; a failed render
+    // throws its failure.
+    static QCoro::Task<std::optional<Jpeg>> settled(QFuture<Jpeg> rendering);
 
 private:
     struct Job {

@@ -1,9 +1,6 @@
 #include "app/ui/panels/color_ref_grid.h"
 
-#include <qcoro/qcorosignal.h>
-
 #include <QAbstractListModel>
-#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -215,24 +212,16 @@ void ColorRefGrid::_requestPreviews() {
         QFuture<ThumbnailCache::Jpeg> rendering = previews_.get(photo_->path().string(), referencePreviewKey(ref, *photo_),
                                                                 referencePreviewRecipe(photo_->adjustments(), ref));
         [](QPointer<ColorRefGrid> grid, std::string key, QFuture<ThumbnailCache::Jpeg> rendering) -> QCoro::Task<> {
-            // Waited for by a watcher: a render the cache dropped unstarted (the panel closed)
-            // finishes with no result, which reading it through co_await would not survive.
-            QFutureWatcher<ThumbnailCache::Jpeg> watcher;
-            watcher.setFuture(rendering);
-            if (!rendering.isFinished()) co_await qCoro(&watcher, &QFutureWatcherBase::finished);
-            if (!grid || !grid->requested_.count(key)) co_return;
             try {
-                if (rendering.resultCount() == 0) {
-                    rendering.waitForFinished();  // throws the render's failure
-                    co_return;
-                }
-                const ThumbnailCache::Jpeg jpeg = rendering.result();
-                grid->decoded_[key] = QImage::fromData(jpeg.data(), int(jpeg.size()), "JPG");
+                auto waiting = ThumbnailCache::settled(std::move(rendering));
+                const std::optional<ThumbnailCache::Jpeg> jpeg = co_await waiting;
+                if (!jpeg || !grid || !grid->requested_.count(key)) co_return;
+                grid->decoded_[key] = QImage::fromData(jpeg->data(), int(jpeg->size()), "JPG");
                 grid->viewport()->update();
             } catch (const std::exception& error) {
                 // The card stays plain; it asks again when it is built again.
                 qWarning("[studio] colour reference preview: %s", error.what());
-                grid->requested_.erase(key);
+                if (grid) grid->requested_.erase(key);
             }
         }(this, key, std::move(rendering));
     }

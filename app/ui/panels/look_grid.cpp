@@ -1,11 +1,8 @@
 #include "app/ui/panels/look_grid.h"
 
-#include <qcoro/qcorosignal.h>
-
 #include <QAbstractListModel>
 #include <QElapsedTimer>
 #include <QApplication>
-#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -337,26 +334,18 @@ void LookGrid::_request(const std::string& key, const Preset* look) {
     QFuture<ThumbnailCache::Jpeg> rendering =
         previews_.get(photo_->path().string(), lookPreviewKey(*photo_, look), lookPreviewRecipe(*photo_, look));
     [](QPointer<LookGrid> grid, std::string key, QFuture<ThumbnailCache::Jpeg> rendering) -> QCoro::Task<> {
-        // Waited for by a watcher: a render the cache dropped unstarted (the panel closed)
-        // finishes with no result, which reading it through co_await would not survive.
-        QFutureWatcher<ThumbnailCache::Jpeg> watcher;
-        watcher.setFuture(rendering);
-        if (!rendering.isFinished()) co_await qCoro(&watcher, &QFutureWatcherBase::finished);
-        if (!grid || !grid->requested_.count(key)) co_return;
         try {
-            if (rendering.resultCount() == 0) {
-                rendering.waitForFinished();  // throws the render's failure
-                co_return;
-            }
-            const ThumbnailCache::Jpeg jpeg = rendering.result();
+            auto waiting = ThumbnailCache::settled(std::move(rendering));
+            const std::optional<ThumbnailCache::Jpeg> jpeg = co_await waiting;
+            if (!jpeg || !grid || !grid->requested_.count(key)) co_return;
             Decoded& decoded = grid->decoded_[key];
-            decoded.image = QImage::fromData(jpeg.data(), int(jpeg.size()), "JPG");
+            decoded.image = QImage::fromData(jpeg->data(), int(jpeg->size()), "JPG");
             decoded.shown.start();
             grid->_animate();
         } catch (const std::exception& error) {
             // The card stays on its placeholder; it asks again when it is painted again.
             qWarning("[studio] look preview: %s", error.what());
-            grid->requested_.erase(key);
+            if (grid) grid->requested_.erase(key);
         }
     }(this, key, std::move(rendering));
 }
