@@ -416,13 +416,15 @@ TEST_P(IdPhotoScreenshot, TheThreeTabsWithTheirPreviewAndTheFacelessMessage) {
     passDebounce();
     ASSERT_TRUE(eventually([&] { return !preview()->picture().isNull(); }));
     const QString base = QString("app/ui/studio/screenshots/id_photo_%1").arg(GetParam().name);
-    EXPECT_TRUE(testsupport::matchesScreenshot(*page, base + "_size.png"));
+    // The tabs alone: where the synthetic networks place the head moves from run to run, and
+    // the preview's pixels have tests of their own.
+    EXPECT_TRUE(testsupport::matchesScreenshot(*panel(), base + "_size.png"));
     id().update({.tab = IdTab::beautify, .background = 0xFF4A90D9});
     passDebounce();
-    EXPECT_TRUE(testsupport::matchesScreenshot(*page, base + "_beautify.png"));
+    EXPECT_TRUE(testsupport::matchesScreenshot(*panel(), base + "_beautify.png"));
     id().update({.tab = IdTab::print, .copies = 6});
     passDebounce();
-    EXPECT_TRUE(testsupport::matchesScreenshot(*page, base + "_print.png"));
+    EXPECT_TRUE(testsupport::matchesScreenshot(*panel(), base + "_print.png"));
 
     select(kStudio + "/" + kFaceless);
     passDebounce();
