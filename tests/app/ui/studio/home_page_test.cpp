@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/ui/panels/look_grid.h"
 #include "app/ui/studio/photo_viewer.h"
 #include "app/ui/studio/studio_canvas.h"
 #include "app/ui/studio/studio_zoom.h"
@@ -283,6 +284,17 @@ TEST_P(StudioScreenshot, ThreePhotosWithTheSecondSelected) {
             const QRect tile = list->visualRect(list->model()->index(row, 0));
             const QColor c = strip.pixelColor(tile.center() - QPoint(tile.width() / 4, tile.height() / 4));
             if (c == StudioTheme::colors(list).panel) return false;
+        }
+        return true;
+    }));
+    // Every look card in view shows its picture, faded in.
+    auto* looks = find<LookGrid>("look-grid");
+    ASSERT_TRUE(eventually([&] {
+        QApplication::processEvents();
+        for (int row = 0; row < looks->model()->rowCount(); ++row) {
+            const QRect card = looks->visualRect(looks->model()->index(row, 0));
+            if (!card.intersects(looks->viewport()->rect())) continue;
+            if (looks->preview(row).isNull() || looks->previewOpacity(row) < 1) return false;
         }
         return true;
     }));
