@@ -5,16 +5,15 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "app/l10n/tr.h"
+#include "app/ui/panels/card_grid.h"
 #include "app/ui/panels/color_match_edits.h"
 #include "app/ui/panels/enter_clicks.h"
 #include "app/ui/panels/live_text.h"
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/theme/studio_theme.h"
-#include "app/ui/thumbnail_cache.h"
 
 namespace {
 
@@ -137,28 +136,14 @@ private:
 };
 
 ColorRefGrid::ColorRefGrid(ThumbnailCache& previews, Apply apply, Remove remove, QWidget* parent)
-    : QListView(parent), previews_(previews), apply_(std::move(apply)), remove_(std::move(remove)),
-      model_(new ColorRefModel(this)) {
+    : QListView(parent), previews_(new CardPreviews(previews, "colour reference preview", this)),
+      apply_(std::move(apply)), remove_(std::move(remove)), model_(new ColorRefModel(this)) {
     setObjectName("color-ref-grid");
     setModel(model_);
     setItemDelegate(new CardDelegate(*this));
-    setViewMode(QListView::IconMode);
-    setFlow(QListView::LeftToRight);
-    setWrapping(true);
-    setResizeMode(QListView::Adjust);
-    setMovement(QListView::Static);
-    setSpacing(kGap);
+    setUpCardGrid(*this, kGap);
     setViewportMargins(kEdge, kEdge, kEdge, kEdge);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A bar that may appear would be kept free on the right of every row, so the two columns
-    // would sit off centre; the wheel and the arrow keys scroll the cards.
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
-    viewport()->setCursor(Qt::PointingHandCursor);
+    connect(previews_, &CardPreviews::landed, viewport(), qOverload<>(&QWidget::update));
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) { apply_(reference(index.row())); });
     followLanguage(this, [this] { model_->renamed(); });
 }
@@ -173,12 +158,8 @@ void ColorRefGrid::setReferences(std::vector<ColorRef> references, bool own) {
 }
 
 void ColorRefGrid::setPhoto(PhotoPtr photo) {
-    const bool samePicture = photo && photo_ && photo->path() == photo_->path();
     photo_ = std::move(photo);
-    if (!samePicture) {
-        decoded_.clear();
-        requested_.clear();
-    }
+    previews_->setPhoto(photo_);
     refresh();
 }
 
@@ -194,37 +175,14 @@ bool ColorRefGrid::isMarked(int row) const { return photo_ && isMatchedTo(photo_
 
 QImage ColorRefGrid::preview(int row) const {
     if (!photo_) return {};
-    const auto found = decoded_.find(_shownKey(reference(row)));
-    return found == decoded_.end() ? QImage() : found->second;
-}
-
-std::string ColorRefGrid::_shownKey(const ColorRef& reference) const {
-    // With the path: another photo's render that lands late is never shown for this one.
-    return photo_->path().string() + '\n' + referencePreviewKey(reference, *photo_);
+    const CardPreviews::Decoded* decoded = previews_->find(referencePreviewKey(reference(row), *photo_));
+    return decoded ? decoded->image : QImage();
 }
 
 void ColorRefGrid::_requestPreviews() {
     if (!photo_) return;
-    for (const ColorRef& ref : model_->references()) {
-        const std::string key = _shownKey(ref);
-        if (decoded_.count(key) || requested_.count(key)) continue;
-        requested_[key] = true;
-        QFuture<ThumbnailCache::Jpeg> rendering = previews_.get(photo_->path().string(), referencePreviewKey(ref, *photo_),
-                                                                referencePreviewRecipe(photo_->adjustments(), ref));
-        [](QPointer<ColorRefGrid> grid, std::string key, QFuture<ThumbnailCache::Jpeg> rendering) -> QCoro::Task<> {
-            try {
-                auto waiting = ThumbnailCache::settled(std::move(rendering));
-                const std::optional<ThumbnailCache::Jpeg> jpeg = co_await waiting;
-                if (!jpeg || !grid || !grid->requested_.count(key)) co_return;
-                grid->decoded_[key] = QImage::fromData(jpeg->data(), int(jpeg->size()), "JPG");
-                grid->viewport()->update();
-            } catch (const std::exception& error) {
-                // The card stays plain; it asks again when it is built again.
-                qWarning("[studio] colour reference preview: %s", error.what());
-                if (grid) grid->requested_.erase(key);
-            }
-        }(this, key, std::move(rendering));
-    }
+    for (const ColorRef& ref : model_->references())
+        previews_->request(referencePreviewKey(ref, *photo_), referencePreviewRecipe(photo_->adjustments(), ref));
 }
 
 void ColorRefGrid::_placeDeleteButtons() {
@@ -246,9 +204,7 @@ void ColorRefGrid::_markSelection() {
 }
 
 void ColorRefGrid::_layOut() {
-    const int width = viewport()->width();
-    // One pixel to spare: the view wraps a row that would end exactly at its edge.
-    const int side = std::max(1, (width - 3 * kGap - 1) / 2);
+    const int side = twoColumnCardWidth(*this, kGap);
     if (side == side_) return;
     side_ = side;
     doItemsLayout();

@@ -1,15 +1,13 @@
 #pragma once
 
 #include <QListView>
-#include <QPointer>
 #include <functional>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/models/photo.h"
 #include "app/services/looks/color_ref.h"
 
+class CardPreviews;
 class ThumbnailCache;
 class ColorRefModel;
 
@@ -45,20 +43,15 @@ protected:
 
 private:
     void _layOut();
-    // A card's preview among the decoded ones.
-    std::string _shownKey(const ColorRef& reference) const;
     void _requestPreviews();
     void _placeDeleteButtons();
     void _markSelection();
 
-    ThumbnailCache& previews_;
+    CardPreviews* previews_;
     Apply apply_;
     Remove remove_;
     ColorRefModel* model_;
     PhotoPtr photo_;
     bool own_ = false;
     int side_ = 0;
-    // Decoded previews by photo and cache key; a change of photo or pixels makes new keys.
-    std::unordered_map<std::string, QImage> decoded_;
-    std::unordered_map<std::string, bool> requested_;
 };

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QStyledItemDelegate>
@@ -14,11 +13,11 @@
 #include <cmath>
 
 #include "app/l10n/tr.h"
+#include "app/ui/panels/card_grid.h"
 #include "app/ui/panels/live_text.h"
 #include "app/ui/panels/look_previews.h"
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/theme/studio_theme.h"
-#include "app/ui/thumbnail_cache.h"
 
 namespace {
 
@@ -196,28 +195,15 @@ private:
 };
 
 LookGrid::LookGrid(ThumbnailCache& previews, Apply apply, Remove remove, QWidget* parent)
-    : QListView(parent), previews_(previews), apply_(std::move(apply)), remove_(std::move(remove)),
+    : QListView(parent), previews_(new CardPreviews(previews, "look preview", this)), apply_(std::move(apply)),
+      remove_(std::move(remove)),
       model_(new LookModel(*this)), delete_(new TonalIconButton(Icon::close, kDeleteIcon, viewport())) {
     setObjectName("look-grid");
     setModel(model_);
     setItemDelegate(new LookCardDelegate(*this));
-    setViewMode(QListView::IconMode);
-    setFlow(QListView::LeftToRight);
-    setWrapping(true);
-    setResizeMode(QListView::Adjust);
-    setMovement(QListView::Static);
-    setSpacing(kGap);
+    setUpCardGrid(*this, kGap);
     setViewportMargins(kEdge, 0, kEdge, kEdge);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A bar would be kept free on the right of every row and put the columns off centre; the
-    // wheel and the arrow keys scroll the cards.
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
-    viewport()->setCursor(Qt::PointingHandCursor);
+    connect(previews_, &CardPreviews::landed, this, &LookGrid::_animate);
 
     delete_->setObjectName("look-delete");
     delete_->setFixedSize(kDeleteSide, kDeleteSide);
@@ -264,12 +250,8 @@ void LookGrid::setLooks(std::vector<Preset> looks) {
 }
 
 void LookGrid::setPhoto(PhotoPtr photo) {
-    const bool samePicture = photo && photo_ && photo->path() == photo_->path();
     photo_ = std::move(photo);
-    if (!samePicture) {
-        decoded_.clear();
-        requested_.clear();
-    }
+    previews_->setPhoto(photo_);
     refresh();
 }
 
@@ -308,46 +290,20 @@ bool LookGrid::isOwn(int row) const {
     return shown && shown->category() == PresetCategory::mine;
 }
 
-std::string LookGrid::_previewKey(int row) const {
-    // With the path: a render of the previous photo that ends late is not taken for this one's.
-    return photo_->path().string() + "|" + lookPreviewKey(*photo_, look(row));
-}
-
 QImage LookGrid::preview(int row) {
     if (!photo_) return {};
-    const std::string key = _previewKey(row);
-    const auto found = decoded_.find(key);
-    if (found != decoded_.end()) return found->second.image;
-    _request(key, look(row));
+    const Preset* shown = look(row);
+    const std::string key = lookPreviewKey(*photo_, shown);
+    if (const CardPreviews::Decoded* decoded = previews_->find(key)) return decoded->image;
+    previews_->request(key, lookPreviewRecipe(*photo_, shown));
     return {};
 }
 
 qreal LookGrid::previewOpacity(int row) const {
     if (!photo_) return 1;
-    const auto found = decoded_.find(_previewKey(row));
-    if (found == decoded_.end()) return 1;
-    return std::clamp(qreal(found->second.shown.elapsed()) / kFadeMs, 0.0, 1.0);
-}
-
-void LookGrid::_request(const std::string& key, const Preset* look) {
-    if (!requested_.insert(key).second) return;
-    QFuture<ThumbnailCache::Jpeg> rendering =
-        previews_.get(photo_->path().string(), lookPreviewKey(*photo_, look), lookPreviewRecipe(*photo_, look));
-    [](QPointer<LookGrid> grid, std::string key, QFuture<ThumbnailCache::Jpeg> rendering) -> QCoro::Task<> {
-        try {
-            auto waiting = ThumbnailCache::settled(std::move(rendering));
-            const std::optional<ThumbnailCache::Jpeg> jpeg = co_await waiting;
-            if (!jpeg || !grid || !grid->requested_.count(key)) co_return;
-            Decoded& decoded = grid->decoded_[key];
-            decoded.image = QImage::fromData(jpeg->data(), int(jpeg->size()), "JPG");
-            decoded.shown.start();
-            grid->_animate();
-        } catch (const std::exception& error) {
-            // The card stays on its placeholder; it asks again when it is painted again.
-            qWarning("[studio] look preview: %s", error.what());
-            if (grid) grid->requested_.erase(key);
-        }
-    }(this, key, std::move(rendering));
+    const CardPreviews::Decoded* decoded = previews_->find(lookPreviewKey(*photo_, look(row)));
+    if (!decoded) return 1;
+    return std::clamp(qreal(decoded->shown.elapsed()) / kFadeMs, 0.0, 1.0);
 }
 
 LookGrid::Border LookGrid::border(int row, Border target) {
@@ -375,7 +331,7 @@ void LookGrid::_animate() {
 
 void LookGrid::_stepAnimation() {
     viewport()->update();
-    for (const auto& [key, decoded] : decoded_)
+    for (const auto& [key, decoded] : previews_->decoded())
         if (decoded.shown.elapsed() < kFadeMs) return;
     for (const auto& [key, change] : borders_)
         if (change.started.isValid() && change.started.elapsed() < kBorderMs) return;
@@ -421,8 +377,7 @@ void LookGrid::_markSelection() {
 }
 
 void LookGrid::_layOut() {
-    // One pixel to spare: the view wraps a row that would end exactly at its edge.
-    const int width = std::max(1, (viewport()->width() - 3 * kGap - 1) / 2);
+    const int width = twoColumnCardWidth(*this, kGap);
     const QSize card(width, int(std::lround(width / kCardShape)));
     if (card == card_) return;
     card_ = card;

@@ -8,13 +8,12 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "app/models/photo.h"
 #include "app/services/looks/preset.h"
 
+class CardPreviews;
 class IconButton;
 class LookModel;
 class ThumbnailCache;
@@ -84,13 +83,11 @@ private:
     void _layOut();
     void _placeDeleteButton();
     void _markSelection();
-    std::string _previewKey(int row) const;
-    void _request(const std::string& key, const Preset* look);
     // Repaints while a preview fades in or a border moves.
     void _animate();
     void _stepAnimation();
 
-    ThumbnailCache& previews_;
+    CardPreviews* previews_;
     Apply apply_;
     Remove remove_;
     LookModel* model_;
@@ -103,13 +100,6 @@ private:
     int pressedRow_ = -1;
     // A long press flips the hover instead of applying the card.
     bool heldDown_ = false;
-    struct Decoded {
-        QImage image;
-        // Since the preview came: its fade-in.
-        QElapsedTimer shown;
-    };
-    // Decoded previews by photo and cache key; a change of pixels makes new keys.
-    std::unordered_map<std::string, Decoded> decoded_;
     struct BorderChange {
         Border from;
         Border to;
@@ -118,5 +108,4 @@ private:
     };
     std::map<CardKey, BorderChange> borders_;
     QTimer animating_;
-    std::unordered_set<std::string> requested_;
 };

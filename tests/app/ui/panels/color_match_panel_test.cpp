@@ -41,24 +41,16 @@ struct Render {
 class ColorMatchTest : public PanelTest {
 protected:
     void showPanel(PhotoPtr photo, Brightness brightness = Brightness::light, QSize size = {340, 760}) {
-        screen = std::make_unique<QWidget>();
-        auto* column = new QVBoxLayout(screen.get());
-        column->setContentsMargins(0, 0, 0, 0);
-        panel = new ColorMatchPanel(*controller, std::move(photo), screen.get(), renderer());
-        column->addWidget(panel);
-        StudioTheme::install(screen.get(), buildTheme(brightness, false));
-        screen->resize(size);
-        screen->show();
-        QApplication::processEvents();
+        showFilling(size, brightness, [&](QWidget* parent) {
+            return panel = new ColorMatchPanel(*controller, std::move(photo), parent, renderer());
+        });
     }
 
     // Records each render, then lets the engine make it.
     ThumbnailCache::Renderer renderer() {
-        return [this](std::string path, Adjustments recipe, int size) -> QCoro::Task<ThumbnailCache::Jpeg> {
+        return recordingRenderer([this](const std::string& path, const Adjustments& recipe, int size) {
             renders.push_back({path, recipe, size});
-            auto rendering = ThumbnailCache::engineRenderer()(std::move(path), std::move(recipe), size);
-            co_return co_await rendering;
-        };
+        });
     }
 
     ColorRefGrid* grid() const { return panel->findChild<ColorRefGrid*>("color-ref-grid"); }

@@ -45,25 +45,17 @@ public:
     ~LooksPanelTest() override { l10n::setVietnamese(false); }
 
     void showPanel(PhotoPtr photo, Brightness brightness = Brightness::light, QSize size = {340, 900}) {
-        screen = std::make_unique<QWidget>();
-        auto* column = new QVBoxLayout(screen.get());
-        column->setContentsMargins(0, 0, 0, 0);
-        panel = new LooksPanel(*controller, std::move(photo), screen.get(), renderer());
-        column->addWidget(panel);
-        StudioTheme::install(screen.get(), buildTheme(brightness, false));
-        screen->resize(size);
-        screen->show();
-        QApplication::processEvents();
+        showFilling(size, brightness, [&](QWidget* parent) {
+            return panel = new LooksPanel(*controller, std::move(photo), parent, renderer());
+        });
     }
 
     // Records each recipe rendered, then lets the engine make it.
     ThumbnailCache::Renderer renderer() {
-        return [this](std::string path, Adjustments recipe, int size) -> QCoro::Task<ThumbnailCache::Jpeg> {
+        return recordingRenderer([this](const std::string&, const Adjustments& recipe, int size) {
             renders.push_back(recipe);
             EXPECT_EQ(size, 360);
-            auto rendering = ThumbnailCache::engineRenderer()(std::move(path), std::move(recipe), size);
-            co_return co_await rendering;
-        };
+        });
     }
 
     PresetStore& presets() { return controller->presets(); }
