@@ -11,6 +11,14 @@
 
 #include "app/engine/lut3d.h"
 
+// An empty folder of this name under the temporary folder, emptied when it exists.
+inline std::filesystem::path emptyTempFolder(const std::string& name) {
+    const std::filesystem::path made = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(made);
+    std::filesystem::create_directories(made);
+    return made;
+}
+
 // A camera-like 6000 x 4000 picture: smooth tones with fine noise, which JPEG compresses as it
 // does a photo (the tones come from OpenCV's random state, so callers may seed it).
 inline cv::Mat cameraLikePicture() {

@@ -8,32 +8,18 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
-#include <QSlider>
-#include <QStyleOptionSlider>
-#include <QTest>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <opencv2/imgcodecs.hpp>
 
-#include "app/channels/qt_task_poster.h"
 #include "app/engine/editor_engine.h"
 #include "app/engine/engine_worker_pool.h"
 #include "app/engine/worker_state.h"
-#include "app/services/app_controller.h"
 #include "app/ui/panels/adjust_slider.h"
-#include "app/ui/panels/studio_rail.h"
-#include "app/ui/studio/home_page.h"
-#include "app/ui/studio/photo_viewer.h"
-#include "app/ui/studio/studio_canvas.h"
-#include "app/ui/theme/studio_theme.h"
 #include "bench_pictures.h"
 #include "bench_ratios.h"
-#include "channels/binary_messenger.h"
-#include "qt_task.h"
+#include "slider_drag.h"
 
 namespace {
 
@@ -44,12 +30,7 @@ constexpr int kPhotos = 300;
 constexpr int kDragMoves = 60;
 
 const fs::path& folder() {
-    static const fs::path path = [] {
-        const fs::path made = fs::temp_directory_path() / "orvela_exposure_drag_bench";
-        fs::remove_all(made);
-        fs::create_directories(made);
-        return made;
-    }();
+    static const fs::path path = emptyTempFolder("orvela_exposure_drag_bench");
     return path;
 }
 
@@ -65,105 +46,37 @@ void writePhotos() {
     }
 }
 
-// The viewer's renders the workers have begun, and the exposure of the last one.
-struct Renders {
-    std::atomic<int> previewSize{0};
-    std::atomic<int> started{0};
-    std::mutex mutex;
-    double lastExposure = 0;
+sliderdrag::Renders renders;
 
-    void begin(double exposure) {
-        const std::lock_guard lock(mutex);
-        lastExposure = exposure;
-        ++started;
-    }
-    double last() {
-        const std::lock_guard lock(mutex);
-        return lastExposure;
-    }
-};
-
-Renders renders;
+double exposure(const Adjustments& edit) { return edit.fields().exposure; }
 
 void startWorkers() {
     EngineWorkerPool::startWith([]() -> EngineWorkerPool::Handler {
         auto state = std::make_shared<WorkerState>(std::nullopt);
         return [state](const EngineJob& job) {
             const auto* preview = std::get_if<PreviewJob>(&job);
-            if (preview && preview->size == renders.previewSize) renders.begin(preview->adjustments.fields().exposure);
+            if (preview && preview->size == renders.previewSize) renders.begin(exposure(preview->adjustments));
             return state->handle(job);
         };
     });
 }
 
-void sendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    const QPointF local(at);
-    QMouseEvent event(type, local, widget->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-struct Studio {
-    channels::MessageHub hub{qtTaskPoster()};
-    AppController controller{hub.appEnd()};
-    std::unique_ptr<HomePage> page;
-    QSlider* slider = nullptr;
-    // The viewer's renders applied so far.
-    int applied = 0;
+struct Studio : sliderdrag::Studio {
     // Milliseconds the UI thread spent handling moves, and how many.
     double uiMs = 0;
     int moves = 0;
 
-    Studio() {
-        testsupport::waitForTask(controller.library().openFolder(folder()));
-        page = std::make_unique<HomePage>(controller);
-        StudioTheme::install(page.get(), buildTheme(Brightness::light, false));
-        page->resize(1440, 900);
-        page->show();
-        QApplication::processEvents();
-        controller.library().select(folder() / kPhoto);
-        QTest::mouseClick(page->findChild<StudioRail*>("studio-rail")->buttonFor(StudioPanel::adjust), Qt::LeftButton);
-        if (!QTest::qWaitFor([&] { return viewer() && !viewer()->imageSize().isEmpty(); }, 60000)) {
-            std::fprintf(stderr, "%s was never shown\n", kPhoto);
-            std::exit(1);
-        }
-        renders.previewSize = viewer()->inputs().previewSize;
-        const std::function<void(const QByteArray&)> histogram = viewer()->onRendered();
-        viewer()->setOnRendered([this, histogram](const QByteArray& bytes) {
-            ++applied;
-            if (histogram) histogram(bytes);
-        });
-        slider = page->findChild<AdjustSlider*>("adjust-exposure")->findChild<QSlider*>();
-        sendMouse(slider, QEvent::MouseButtonPress, at(0.5), Qt::LeftButton);
-    }
-
-    PhotoViewer* viewer() const { return page->findChild<StudioCanvas*>()->viewer(); }
-
-    // The point of the slider's groove at `share` of the thumb's travel.
-    QPoint at(double share) const {
-        QStyleOptionSlider option;
-        option.initFrom(slider);
-        const int length = slider->style()->pixelMetric(QStyle::PM_SliderLength, &option, slider);
-        return {int(length / 2.0 + share * (slider->width() - length)), slider->height() / 2};
-    }
+    Studio()
+        : sliderdrag::Studio(
+              folder(), kPhoto, StudioPanel::adjust,
+              [](HomePage& page) { return page.findChild<AdjustSlider*>("adjust-exposure")->findChild<QSlider*>(); },
+              renders, exposure, std::chrono::seconds(60)) {}
 
     void move(double share) {
         const auto start = std::chrono::steady_clock::now();
-        sendMouse(slider, QEvent::MouseMove, at(share), Qt::LeftButton);
+        sliderdrag::Studio::move(share);
         uiMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         ++moves;
-    }
-
-    // Until the viewer has applied every render begun, the last of the slider's value, and
-    // painted it.
-    void awaitPaint() {
-        const double exposure = controller.library().selected()->adjustments().fields().exposure;
-        const bool shown = QTest::qWaitFor(
-            [&] { return applied == renders.started && renders.last() == exposure; }, 60000);
-        if (!shown) {
-            std::fprintf(stderr, "exposure %.2f was never shown\n", exposure);
-            std::exit(1);
-        }
-        viewer()->repaint();
     }
 };
 

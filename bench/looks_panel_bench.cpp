@@ -35,12 +35,7 @@ namespace fs = std::filesystem;
 constexpr int kLooks = 30;
 
 const fs::path& folder() {
-    static const fs::path path = [] {
-        const fs::path made = fs::temp_directory_path() / "orvela_looks_panel_bench";
-        fs::remove_all(made);
-        fs::create_directories(made);
-        return made;
-    }();
+    static const fs::path path = emptyTempFolder("orvela_looks_panel_bench");
     return path;
 }
 

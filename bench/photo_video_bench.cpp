@@ -33,12 +33,7 @@ constexpr int kPhotos = 20;
 const cv::Size kFrame(1620, 1080);
 
 const fs::path& folder() {
-    static const fs::path path = [] {
-        const fs::path made = fs::temp_directory_path() / "orvela_photo_video_bench";
-        fs::remove_all(made);
-        fs::create_directories(made);
-        return made;
-    }();
+    static const fs::path path = emptyTempFolder("orvela_photo_video_bench");
     return path;
 }
 

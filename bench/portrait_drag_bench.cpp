@@ -10,33 +10,20 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QMouseEvent>
-#include <QSlider>
-#include <QStyleOptionSlider>
-#include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <opencv2/imgcodecs.hpp>
 
-#include "app/channels/qt_task_poster.h"
 #include "app/engine/editor_engine.h"
 #include "app/engine/engine_worker_pool.h"
 #include "app/engine/worker_state.h"
-#include "app/services/app_controller.h"
 #include "app/ui/panels/adjust_slider.h"
 #include "app/ui/panels/portrait_retouch.h"
-#include "app/ui/panels/studio_rail.h"
-#include "app/ui/studio/home_page.h"
-#include "app/ui/studio/photo_viewer.h"
-#include "app/ui/studio/studio_canvas.h"
-#include "app/ui/theme/studio_theme.h"
+#include "bench_pictures.h"
 #include "bench_ratios.h"
-#include "channels/binary_messenger.h"
-#include "qt_task.h"
+#include "slider_drag.h"
 #include "tests/app/engine/ai/portrait_fixture.h"
 
 namespace {
@@ -48,12 +35,7 @@ constexpr int kDragMoves = 30;
 constexpr int kRepetitions = 5;
 
 const fs::path& folder() {
-    static const fs::path path = [] {
-        const fs::path made = fs::temp_directory_path() / "orvela_portrait_drag_bench";
-        fs::remove_all(made);
-        fs::create_directories(made);
-        return made;
-    }();
+    static const fs::path path = emptyTempFolder("orvela_portrait_drag_bench");
     return path;
 }
 
@@ -68,25 +50,9 @@ const WorkerTools& tools() {
     return withAnalysis;
 }
 
-// The viewer's renders the workers have begun, and the smoothing of the last one.
-struct Renders {
-    std::atomic<int> previewSize{0};
-    std::atomic<int> started{0};
-    std::mutex mutex;
-    double lastSmooth = 0;
+sliderdrag::Renders renders;
 
-    void begin(double smooth) {
-        const std::lock_guard lock(mutex);
-        lastSmooth = smooth;
-        ++started;
-    }
-    double last() {
-        const std::lock_guard lock(mutex);
-        return lastSmooth;
-    }
-};
-
-Renders renders;
+double skinSmooth(const Adjustments& edit) { return edit.fields().skinSmooth; }
 
 void startWorkers() {
     EngineWorkerPool::startWith([]() -> EngineWorkerPool::Handler {
@@ -94,17 +60,11 @@ void startWorkers() {
         return [state](const EngineJob& job) -> JobPayload {
             const auto* preview = std::get_if<PreviewJob>(&job);
             if (!preview) return state->handle(job);
-            if (preview->size == renders.previewSize) renders.begin(preview->adjustments.fields().skinSmooth);
+            if (preview->size == renders.previewSize) renders.begin(skinSmooth(preview->adjustments));
             return EditorEngine::renderPreview(preview->path, preview->adjustments, preview->size,
                                                preview->liquify.get(), tools());
         };
     });
-}
-
-void sendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    const QPointF local(at);
-    QMouseEvent event(type, local, widget->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
 }
 
 // The longest gap between two turns of the UI thread's loop while it runs.
@@ -130,66 +90,18 @@ private:
     double longestMs_ = 0;
 };
 
-struct Studio {
-    channels::MessageHub hub{qtTaskPoster()};
-    AppController controller{hub.appEnd()};
-    std::unique_ptr<HomePage> page;
-    QSlider* slider = nullptr;
-    // The viewer's renders applied so far.
-    int applied = 0;
+struct Studio : sliderdrag::Studio {
     StallWatch stalls;
 
-    Studio() {
-        testsupport::waitForTask(controller.library().openFolder(folder()));
-        controller.library().select(folder() / kPhoto);
-        PhotoPtr photo = controller.library().selected();
-        controller.library().setAdjustments(*photo, apply(Subject::female, Adjustments()), "Portrait: Female");
-        page = std::make_unique<HomePage>(controller);
-        StudioTheme::install(page.get(), buildTheme(Brightness::light, false));
-        page->resize(1440, 900);
-        page->show();
-        QApplication::processEvents();
-        QTest::mouseClick(page->findChild<StudioRail*>("studio-rail")->buttonFor(StudioPanel::portrait),
-                          Qt::LeftButton);
-        if (!QTest::qWaitFor([&] { return viewer() && !viewer()->imageSize().isEmpty(); }, 120000)) {
-            std::fprintf(stderr, "%s was never shown\n", kPhoto);
-            std::exit(1);
-        }
-        renders.previewSize = viewer()->inputs().previewSize;
-        const std::function<void(const QByteArray&)> histogram = viewer()->onRendered();
-        viewer()->setOnRendered([this, histogram](const QByteArray& bytes) {
-            ++applied;
-            if (histogram) histogram(bytes);
-        });
-        slider = page->findChild<AdjustSlider*>("portrait-skinSmooth")->slider();
-        sendMouse(slider, QEvent::MouseButtonPress, at(0.5), Qt::LeftButton);
-    }
-
-    PhotoViewer* viewer() const { return page->findChild<StudioCanvas*>()->viewer(); }
-
-    // The point of the slider's groove at `share` of the thumb's travel.
-    QPoint at(double share) const {
-        QStyleOptionSlider option;
-        option.initFrom(slider);
-        const int length = slider->style()->pixelMetric(QStyle::PM_SliderLength, &option, slider);
-        return {int(length / 2.0 + share * (slider->width() - length)), slider->height() / 2};
-    }
-
-    void move(double share) { sendMouse(slider, QEvent::MouseMove, at(share), Qt::LeftButton); }
-
-    // Until the viewer has applied every render begun, the last of the slider's value, and
-    // painted it.
-    void awaitPaint() {
-        const double smooth = controller.library().selected()->adjustments().fields().skinSmooth;
-        const bool shown = QTest::qWaitFor(
-            [&] { return applied == renders.started && renders.last() == smooth && !viewer()->showsProgress(); },
-            120000);
-        if (!shown) {
-            std::fprintf(stderr, "smoothing %.2f was never shown\n", smooth);
-            std::exit(1);
-        }
-        viewer()->repaint();
-    }
+    Studio()
+        : sliderdrag::Studio(
+              folder(), kPhoto, StudioPanel::portrait,
+              [](HomePage& page) { return page.findChild<AdjustSlider*>("portrait-skinSmooth")->slider(); }, renders,
+              skinSmooth, std::chrono::seconds(120), [](AppController& controller) {
+                  PhotoPtr photo = controller.library().selected();
+                  controller.library().setAdjustments(*photo, apply(Subject::female, Adjustments()),
+                                                      "Portrait: Female");
+              }) {}
 };
 
 Studio* studio = nullptr;

@@ -36,12 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& folder() {
-    static const fs::path path = [] {
-        const fs::path made = fs::temp_directory_path() / "orvela_studio_viewer_bench";
-        fs::remove_all(made);
-        fs::create_directories(made);
-        return made;
-    }();
+    static const fs::path path = emptyTempFolder("orvela_studio_viewer_bench");
     return path;
 }
 
