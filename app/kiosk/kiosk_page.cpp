@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QPromise>
 #include <qcoro/qcorofuture.h>
 
 #include "app/kiosk/kiosk_canvas.h"
@@ -28,6 +27,7 @@
 #include "app/services/kiosk_window/kiosk_keys.h"
 #include "app/services/settings/language.h"
 #include "app/ui/navigator.h"
+#include "app/ui/popup_route.h"
 #include "app/ui/theme/icon_font.h"
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/theme/studio_theme.h"
@@ -52,31 +52,6 @@ constexpr int kMenuWidth = 460;
 constexpr int kMenuEntryHeight = 64;
 const QColor kAmber(0xFF, 0xC1, 0x07);
 const QColor kNearBlack(0x1A, 0x1A, 0x1A);
-
-// Completes when `object` is gone, as it goes: a promise that outlives it, since a wait on
-// its own signals is dropped with it.
-QFuture<void> goneOf(QObject* object) {
-    auto gone = std::make_shared<QPromise<void>>();
-    gone->start();
-    QObject::connect(object, &QObject::destroyed, [gone] { gone->finish(); });
-    return gone->future();
-}
-
-// The dialog over whatever shows now, as a navigator popup when there is a navigator; the
-// result it finished with, Rejected when it went without finishing.
-QCoro::Task<int> finishOf(QWidget* context, const QString& name, QDialog* dialog) {
-    auto result = std::make_shared<int>(QDialog::Rejected);
-    QObject::connect(dialog, &QDialog::finished, [result](int code) { *result = code; });
-    QFuture<void> gone = goneOf(dialog);
-    if (Navigator* navigator = Navigator::of(context)) {
-        navigator->showPopup(name, dialog);
-    } else {
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->open();
-    }
-    co_await gone;
-    co_return *result;
-}
 
 // The page's ground: the skin's background colour and, when it has one, its backdrop.
 class Backdrop : public QWidget {
@@ -585,14 +560,14 @@ void KioskPage::openStaff() {
 
 QCoro::Task<> KioskPage::_staff() {
     const QPointer<KioskPage> self(this);
-    auto pinAsked = finishOf(this, QStringLiteral("kiosk-staff-pin"), new StaffPinDialog(app_.kiosk().staffPin(), window()));
+    auto pinAsked = openPopup(this, QStringLiteral("kiosk-staff-pin"), new StaffPinDialog(app_.kiosk().staffPin(), window()));
     const int pin = co_await pinAsked;
     if (!self) co_return;
     if (StaffPinDialog::outcomeOf(pin) != true || !kiosk_) {
         staffOpen_ = false;
         co_return;
     }
-    auto menuAsked = finishOf(this, QStringLiteral("kiosk-staff-menu"), new StaffMenu(*kiosk_, window()));
+    auto menuAsked = openPopup(this, QStringLiteral("kiosk-staff-menu"), new StaffMenu(*kiosk_, window()));
     const std::optional<StaffAction> action = StaffMenu::actionOf(co_await menuAsked);
     if (!self) co_return;
     staffOpen_ = false;
@@ -629,6 +604,6 @@ QCoro::Task<> openKiosk(QWidget* context, AppController& app, KioskSeams seams) 
     QObject::connect(fadeIn, &QPropertyAnimation::finished, page, [page] { page->setGraphicsEffect(nullptr); });
     navigator->pushHeld(kRoute, page);
     fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
-    QFuture<void> closed = goneOf(page);
+    QFuture<void> closed = whenGone(page);
     co_await closed;
 }

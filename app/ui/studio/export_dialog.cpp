@@ -1,11 +1,11 @@
 #include "app/ui/studio/export_dialog.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 #include <qcoro/qcorosignal.h>
 
 #include "app/l10n/tr.h"
 #include "app/ui/navigator.h"
+#include "app/ui/popup_route.h"
 #include "app/ui/panels/export_panel.h"
 #include "app/ui/studio/dialog_header.h"
 #include "app/ui/theme/studio_theme.h"
@@ -28,13 +28,5 @@ ExportDialog::ExportDialog(AppController& app, QWidget* window) : QDialog(window
 }
 
 QCoro::Task<> showExportDialog(QWidget* parent, AppController& app) {
-    Navigator* navigator = Navigator::of(parent);
-    QPointer<ExportDialog> dialog = new ExportDialog(app, parent->window());
-    if (navigator) {
-        navigator->showPopup(QStringLiteral("export"), dialog);
-    } else {
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->open();
-    }
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    co_await openPopup(parent, QStringLiteral("export"), new ExportDialog(app, parent->window()));
 }

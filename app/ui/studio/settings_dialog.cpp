@@ -13,6 +13,7 @@
 #include "app/services/app_controller.h"
 #include "app/ui/kiosk_calls.h"
 #include "app/ui/navigator.h"
+#include "app/ui/popup_route.h"
 #include "app/ui/studio/hdmi_input_picker.h"
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/studio/language_picker.h"
@@ -236,13 +237,5 @@ void SettingsDialog::_retranslate() {
 }
 
 QCoro::Task<> showSettingsDialog(QWidget* parent, AppController& app) {
-    Navigator* navigator = Navigator::of(parent);
-    QPointer<SettingsDialog> dialog = new SettingsDialog(app, navigator, parent->window());
-    if (navigator) {
-        navigator->showPopup(QStringLiteral("settings"), dialog);
-    } else {
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->open();
-    }
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    co_await openPopup(parent, QStringLiteral("settings"), new SettingsDialog(app, Navigator::of(parent), parent->window()));
 }

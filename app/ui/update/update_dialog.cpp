@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -14,6 +13,7 @@
 #include "app/l10n/tr.h"
 #include "app/services/update/update_check.h"
 #include "app/ui/navigator.h"
+#include "app/ui/popup_route.h"
 #include "app/ui/spinner.h"
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/theme/glyph_label.h"
@@ -222,13 +222,6 @@ bool UpdateDialog::event(QEvent* event) {
 
 QCoro::Task<> showUpdateDialog(QWidget* context, UpdateCheck& updates, AppUpdate update, OpenAction open,
                                bool whatsNew) {
-    QPointer<UpdateDialog> dialog =
-        new UpdateDialog(updates, std::move(update), whatsNew, std::move(open), context->window());
-    if (Navigator* navigator = Navigator::of(context)) {
-        navigator->showPopup(QString(), dialog);
-    } else {
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->open();
-    }
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    co_await openPopup(context, QString(),
+                       new UpdateDialog(updates, std::move(update), whatsNew, std::move(open), context->window()));
 }
