@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "app/kiosk/kiosk_studio.h"
+#include "app/kiosk/kiosk_skin.h"
 #include "app/kiosk/kiosk_theme.h"
+#include "app/kiosk/kiosk_type.h"
 #include "app/l10n/tr.h"
 #include "app/ui/theme/studio_theme.h"
 
@@ -89,6 +91,36 @@ TEST_F(KioskFonts, TheAssetsHoldEachFaceAndItsLicence) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         // The licence's own preamble: its full text, not only its name.
         EXPECT_TRUE(file.readAll().contains("The goals of the Open Font License (OFL)"));
+    }
+}
+
+// The faces as the screens ask for them: through the skins' text styles.
+TEST_F(KioskFonts, TheSkinsTextStylesDrawInTheirFaces) {
+    const QString vollkorn = QStringLiteral("/usr/share/fonts/truetype/vollkorn/Vollkorn-%1.ttf");
+    const QString inter = QStringLiteral("/usr/share/fonts/opentype/inter/Inter-%1.otf");
+    struct Case {
+        const char* name;
+        const KioskTheme& theme;
+        TextStyle (*style)(const QWidget*);
+        QString debianFile;
+    };
+    const Case cases[] = {
+        {"velmoor display", KioskTheme::velmoor(), &KioskType::display, vollkorn.arg("Black")},
+        {"velmoor title", KioskTheme::velmoor(), &KioskType::title, vollkorn.arg("Black")},
+        {"velmoor body", KioskTheme::velmoor(), &KioskType::body, inter.arg("Regular")},
+        {"velmoor body strong", KioskTheme::velmoor(), &KioskType::bodyStrong, inter.arg("SemiBold")},
+        {"velmoor label", KioskTheme::velmoor(), &KioskType::label, inter.arg("Medium")},
+        {"christmas wordmark", KioskTheme::christmas(),
+         [](const QWidget* widget) { return skinOf(widget).wordmarkStyle(KioskType::title(widget)); },
+         QStringLiteral("/usr/share/fonts/opentype/dancingscript/DancingScript-Regular.otf")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget page;
+        StudioTheme::install(&page, c.theme.screens());
+        const QRawFont picked = QRawFont::fromFont(c.style(&page).font);
+        const QRawFont file(c.debianFile, kPixelSize);
+        EXPECT_TRUE(identity(picked) == identity(file)) << described(picked) << " in place of " << described(file);
     }
 }
 
