@@ -9,6 +9,7 @@
 #include "app/engine/engine_worker_pool.h"
 #include "app/engine/model_store.h"
 #include "app/engine/photo_metadata.h"
+#include "app/kiosk/kiosk_fonts.h"
 #include "app/kiosk/kiosk_page.h"
 #include "app/main/orvela_app.h"
 #include "app/services/app_controller.h"
@@ -69,6 +70,8 @@ QCoro::Task<> main(channels::BinaryMessenger& messenger, QMainWindow& window) {
 
     // Before any export worker can start: the metadata library's start is not thread-safe.
     PhotoMetadata::initialize();
+    // Before any guest screen asks for a skin's face.
+    registerKioskFonts();
 
     // The studio's ways into the booth: the kiosk page, till the choice of booths exists.
     const auto kiosk = [](QWidget* context, AppController& app) { return openKiosk(context, app); };

@@ -2,6 +2,8 @@
 
 #include "text_fit.h"
 
+#include "app/kiosk/kiosk_fonts.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -45,6 +47,7 @@ void pinScreenshotFonts() {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(13);
     QApplication::setFont(font);
+    registerKioskFonts();
 }
 
 bool ScreenshotDifference::matches() const { return pixelsOff <= pixelShareTolerance * pixels; }

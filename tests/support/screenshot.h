@@ -21,7 +21,8 @@ class QWidget;
 namespace testsupport {
 
 // The application font becomes DejaVu Sans (Debian's fonts-dejavu-core), so that a picture
-// does not depend on the fonts a machine happens to have; the app loads its icon font itself.
+// does not depend on the fonts a machine happens to have, and the kiosk skins' faces are the
+// bundled ones, as at the program's start; the app loads its icon font itself.
 void pinScreenshotFonts();
 
 struct ScreenshotDifference {

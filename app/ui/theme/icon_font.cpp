@@ -1,18 +1,13 @@
 #include "app/ui/theme/icon_font.h"
 
-#include <QCoreApplication>
-#include <QDebug>
-#include <QFontDatabase>
-
+#include "app/ui/theme/bundled_font.h"
 #include "app/ui/theme/font_size.h"
 
 namespace {
 
 // Made by tools/icon_font/make_icon_font.py, which names the files and families.
 QString loadFamily(const char* fileName, const char* family) {
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/assets/fonts/") +
-                         QLatin1String(fileName);
-    if (QFontDatabase::addApplicationFont(path) < 0) qWarning().noquote() << "Cannot load the icon font" << path;
+    addBundledFont(QLatin1String(fileName));
     return QLatin1String(family);
 }
 

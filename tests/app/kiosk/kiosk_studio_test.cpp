@@ -67,7 +67,8 @@ TEST(KioskStudio, TheWordmarkIsTheSkinsTranslatedOrTheStudiosName) {
         const char* vietnamese;
     };
     for (const Case& c : {Case{KioskTheme::velmoor(), "Velmoor:", "Velmoor:"},
-                          Case{KioskTheme::christmas(), "Merry Christmas", "Giáng sinh an lành"},
+                          // Its script face lacks the Vietnamese letters: it stays English.
+                          Case{KioskTheme::christmas(), "Merry Christmas", "Merry Christmas"},
                           Case{KioskTheme::classic(), "Lumen", "Lumen"}}) {
         SCOPED_TRACE(c.theme.id.toStdString());
         Page page(c.theme, QStringLiteral("Lumen"));

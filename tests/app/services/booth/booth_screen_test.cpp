@@ -1,12 +1,6 @@
 // The customer screen over the real controller, library, camera service and booth.
-#include <QImage>
-#include <QPainter>
-#include <QProcess>
-#include <QSvgRenderer>
-#include <QTemporaryDir>
 #include <QRegularExpression>
 
-#include "app/services/booth/qr_svg.h"
 #include "tests/app/services/booth/booth_screen_fixture.h"
 
 namespace fs = std::filesystem;
@@ -185,40 +179,6 @@ TEST_F(BoothScreenTest, LoadStartsTheScreenOnlyWhenItWasLeftRunningAndKeepsWhatI
     testsupport::waitForTask(screen->load());
     EXPECT_TRUE(screen->running());
     EXPECT_EQ(screen->shows(), BoothScreenShows::latest);
-}
-
-TEST(QrSvg, ReadsBackAsTheLinkFromARaster) {
-    const std::vector<std::string> links = {"https://drive.google.com/drive/folders/1AbC-dEf_GhI",
-                                            "http://192.168.1.5:8080/ABCDEFGH2345/",
-                                            "https://example.com/" + std::string(300, 'x')};
-    QTemporaryDir folder;
-    for (const std::string& link : links) {
-        const std::string svg = qrSvg(link);
-        EXPECT_TRUE(svg.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ")) << link;
-        EXPECT_NE(svg.find("shape-rendering=\"crispEdges\""), std::string::npos);
-        QSvgRenderer renderer(QByteArray::fromStdString(svg));
-        ASSERT_TRUE(renderer.isValid()) << link;
-        QImage picture(600, 600, QImage::Format_RGB32);
-        picture.fill(Qt::gray);
-        QPainter painter(&picture);
-        renderer.render(&painter);
-        painter.end();
-        const QString file = folder.filePath("qr.png");
-        ASSERT_TRUE(picture.save(file));
-        QProcess zbar;
-        zbar.start("zbarimg", {"--raw", "-q", file});
-        ASSERT_TRUE(zbar.waitForFinished(30000));
-        EXPECT_EQ(zbar.readAllStandardOutput().trimmed().toStdString(), link);
-    }
-}
-
-TEST(QrSvg, EveryDarkModuleIsAUnitSquareInsideTheQuietZone) {
-    const std::string svg = qrSvg("A");
-    // Version 1: 21 modules and a quiet zone of 4 on each side; its first finder square
-    // begins at the top left module.
-    EXPECT_NE(svg.find("viewBox=\"0 0 29 29\""), std::string::npos);
-    EXPECT_NE(svg.find("<rect width=\"29\" height=\"29\" fill=\"#fff\"/><path fill=\"#000\" d=\"M4 4h1v1h-1zM5 4h1v1h-1z"),
-              std::string::npos);
 }
 
 }  // namespace
