@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedLayout>
 #include <algorithm>
 
 #include "app/kiosk/kiosk_controller.h"
@@ -45,6 +47,32 @@ void applyTextStyle(QLabel* label, const TextStyle& style, const QColor& color) 
 }
 
 bool kioskPortrait(QSizeF size) { return size.height() > 1.1 * size.width(); }
+
+KioskLayout::KioskLayout(Builder landscape, Builder portrait, QWidget* parent)
+    : QWidget(parent), landscapeBuilder_(std::move(landscape)), portraitBuilder_(std::move(portrait)) {
+    auto* box = new QStackedLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+}
+
+void KioskLayout::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool portrait = kioskPortrait(event->size());
+    if (arrangement_ && portrait == portrait_) return;
+    portrait_ = portrait;
+    delete arrangement_;
+    arrangement_ = (portrait ? portraitBuilder_ : landscapeBuilder_)();
+    layout()->addWidget(arrangement_);
+    emit arranged();
+}
+
+KioskSidePanel::KioskSidePanel(int width, QWidget* content, QWidget* parent) : QWidget(parent) {
+    setFixedWidth(width);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(content, 0, Qt::AlignCenter);
+}
+
+void KioskSidePanel::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), StudioTheme::colors(this).panel); }
 
 QString kioskClock(std::chrono::milliseconds duration) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::max(duration, {})).count();

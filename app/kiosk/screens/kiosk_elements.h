@@ -18,6 +18,43 @@ void applyTextStyle(QLabel* label, const TextStyle& style, const QColor& color);
 // The one portrait rule of every kiosk screen.
 bool kioskPortrait(QSizeF size);
 
+// Holds the portrait or the landscape arrangement of a screen, whichever `kioskPortrait` of
+// its space asks for, and builds the other one when the space turns.
+class KioskLayout : public QWidget {
+    Q_OBJECT
+public:
+    using Builder = std::function<QWidget*()>;
+
+    KioskLayout(Builder landscape, Builder portrait, QWidget* parent = nullptr);
+
+    // None before the first layout.
+    QWidget* arrangement() const { return arrangement_; }
+    bool portrait() const { return portrait_; }
+
+signals:
+    // After a new arrangement took the place of the last one.
+    void arranged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Builder landscapeBuilder_;
+    Builder portraitBuilder_;
+    QWidget* arrangement_ = nullptr;
+    bool portrait_ = false;
+};
+
+// A column of the given width in the panel colour, its content centred.
+class KioskSidePanel : public QWidget {
+    Q_OBJECT
+public:
+    KioskSidePanel(int width, QWidget* content, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // A time-left figure as the kiosk writes it everywhere: whole minutes, at least two digits
 // and never wrapped into hours, a colon, the seconds within the minute in two digits.
 QString kioskClock(std::chrono::milliseconds duration);
