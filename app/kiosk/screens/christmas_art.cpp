@@ -1,6 +1,7 @@
 #include "app/kiosk/screens/christmas_art.h"
 
 #include <QFontMetricsF>
+#include <QGridLayout>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -394,10 +395,10 @@ Bauble::Bauble(qreal diameter, QColor color, QWidget* child, QWidget* parent)
     : QWidget(parent), diameter_(diameter), color_(std::move(color)) {
     setFixedSize(ceilSize({diameter, 1.15 * diameter}));
     if (!child) return;
-    child->setParent(this);
-    const QSize inner = child->sizeHint().boundedTo(ceilSize({diameter, diameter}));
-    const QPointF ball = QPointF(diameter / 2, 0.15 * diameter + diameter / 2);
-    child->setGeometry(QRectF(ball - QPointF(inner.width() / 2.0, inner.height() / 2.0), QSizeF(inner)).toRect());
+    // Centred in the ball below the cap, whatever size the child comes to want.
+    auto* ball = new QGridLayout(this);
+    ball->setContentsMargins(0, int(std::round(0.15 * diameter)), 0, 0);
+    ball->addWidget(child, 0, 0, Qt::AlignCenter);
 }
 
 QRadialGradient Bauble::shade(const QColor& color) {

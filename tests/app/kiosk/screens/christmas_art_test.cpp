@@ -6,9 +6,13 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <numbers>
+#include <vector>
 
 #include "app/kiosk/screens/christmas_snow.h"
 #include "tests/app/kiosk/screens/paint_counter.h"
@@ -77,6 +81,33 @@ TEST(Bauble, ShadeIsLitUpAndLeftAndDarkerAtTheRim) {
     // The lit spot is the colour 22 % of the way to white.
     EXPECT_NEAR(lit.red(), red.red() + 0.22 * (255 - red.red()), 2);
     EXPECT_NEAR(lit.blue(), red.blue() + 0.22 * (255 - red.blue()), 2);
+}
+
+TEST(Bauble, ChildStaysCentredInTheBallAsItGrows) {
+    auto* digit = new QLabel(QStringLiteral("1"));
+    Bauble bauble(78, XmasColors::red, digit);
+    EXPECT_EQ(bauble.size(), QSize(78, 90));
+    bauble.show();
+    for (const char* text : {"1", "10", "!"}) {
+        digit->setText(QString::fromLatin1(text));
+        QApplication::processEvents();
+        const QPointF centre = QRectF(digit->geometry()).center();
+        EXPECT_NEAR(centre.x(), 39, 1) << text;
+        EXPECT_NEAR(centre.y(), 0.15 * 78 + 39, 1) << text;
+    }
+}
+
+TEST(Wreath, HoldsItsChildInsetByAFifthAndLetsItTakeTaps) {
+    auto* shutter = new QPushButton;
+    Wreath wreath(132, shutter);
+    EXPECT_EQ(wreath.width(), 132);
+    EXPECT_EQ(shutter->geometry(), QRectF(26.4, 26.4, 79.2, 79.2).toRect());
+    wreath.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wreath));
+    QSignalSpy clicks(shutter, &QPushButton::clicked);
+    // Through the window, which finds the widget under the point.
+    QTest::mouseClick(wreath.windowHandle(), Qt::LeftButton, {}, QPoint(66, 66));
+    EXPECT_EQ(clicks.count(), 1);
 }
 
 TEST(Present, NewColoursInThePlaceRedrawAtOnce) {
@@ -165,6 +196,48 @@ TEST(Polaroid, WidgetHoldsTheTurnedCardUnclipped) {
     polaroid.moveCardTo({30, 40});
     EXPECT_NEAR(polaroid.pos().x() + card.left(), 30, 1);
     EXPECT_NEAR(polaroid.pos().y() + card.top(), 40, 1);
+}
+
+TEST(Decorations, TapsPassThroughThemToTheButtonBelow) {
+    const QPoint tap(150, 230);
+    const auto filling = [](QWidget* decoration) {
+        decoration->setGeometry(decoration->parentWidget()->rect());
+        return decoration;
+    };
+    struct Case {
+        const char* name;
+        std::function<QWidget*(QWidget* page)> lay;
+    };
+    const std::vector<Case> cases = {
+        {"snow", [&](QWidget* page) { return filling(new SnowFall(130, {}, page)); }},
+        {"garland", [&](QWidget* page) { return filling(new Garland(0.35, true, page)); }},
+        {"polaroid",
+         [](QWidget* page) {
+             auto* polaroid = new Polaroid({.photo = gradientPhoto(), .width = 300}, page);
+             polaroid->moveCardTo({0, 0});
+             return polaroid;
+         }},
+        {"snow cap",
+         [](QWidget* page) {
+             // The cap reaches 40 above the card, over the button.
+             auto* capped = new SnowCapped(new QWidget, {30, 5, 60, 40}, page);
+             capped->setGeometry(0, 250, 300, 50);
+             return capped->layer();
+         }},
+    };
+    for (const Case& c : cases) {
+        QWidget page;
+        page.resize(300, 300);
+        auto* button = new QPushButton(&page);
+        button->setGeometry(100, 100, 100, 140);
+        QWidget* decoration = c.lay(&page);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page)) << c.name;
+        ASSERT_TRUE(decoration->geometry().contains(tap)) << c.name;
+        QSignalSpy clicks(button, &QPushButton::clicked);
+        QTest::mouseClick(page.windowHandle(), Qt::LeftButton, {}, tap);
+        EXPECT_EQ(clicks.count(), 1) << c.name;
+    }
 }
 
 // A cream card of the skin, as the screens lay them.
