@@ -8,7 +8,6 @@
 #include <QPixmapCache>
 #include <QPolygonF>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 #include <opencv2/imgproc.hpp>
@@ -411,15 +410,22 @@ QRadialGradient Bauble::shade(const QColor& color) {
     return gradient;
 }
 
-void Bauble::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void Bauble::paint(QPainter& painter, QPointF topLeft, qreal diameter, const QColor& color) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const qreal d = diameter_;
+    painter.translate(topLeft);
+    const qreal d = diameter;
     painter.setBrush(XmasColors::gold);
     painter.drawRoundedRect(QRectF(0.35 * d, 0, 0.3 * d, 0.15 * d), 2, 2);
-    painter.setBrush(shade(color_));
+    painter.setBrush(shade(color));
     painter.drawEllipse(QRectF(0, 0.15 * d, d, d));
+    painter.restore();
+}
+
+void Bauble::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint(painter, {0, 0}, diameter_, color_);
 }
 
 Polaroid::Polaroid(PolaroidArt art, QWidget* parent) : QWidget(parent), art_(std::move(art)) {

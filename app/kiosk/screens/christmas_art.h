@@ -159,6 +159,8 @@ public:
     // The ball's shading: lighter up and left, darker at the rim. Laid over the box of
     // whatever it fills.
     static QRadialGradient shade(const QColor& color);
+    // The cap and the ball, 1.15 `diameter` high from `topLeft`.
+    static void paint(QPainter& painter, QPointF topLeft, qreal diameter, const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
