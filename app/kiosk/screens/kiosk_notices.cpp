@@ -160,8 +160,10 @@ NoCameraNotice::NoCameraNotice(bool dark, QWidget* parent) : QWidget(parent), da
     }
     first_ = noticeLabel(this, kNoticeFirst, dark_ ? QColor(Qt::white) : colors.text);
     second_ = noticeLabel(this, kNoticeSecond, second);
+    lines->addStretch(1);
     lines->addWidget(first_);
     lines->addWidget(second_);
+    lines->addStretch(1);
     row->addLayout(lines, 1);
     _retranslate();
 }
