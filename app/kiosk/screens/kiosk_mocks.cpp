@@ -158,7 +158,7 @@ SlotFrameMock::SlotFrameMock(SlotFrame frame, std::optional<FrameText> text, Moc
 }
 
 void SlotFrameMock::_settleOne() {
-    if (waiting_ > 0 && --waiting_ == 0) emit settled();
+    if (waiting_ > 0) --waiting_;
 }
 
 QCoro::Task<> SlotFrameMock::_solid(QPointer<SlotFrameMock> self, SlotFrame frame) {

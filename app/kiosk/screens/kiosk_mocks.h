@@ -112,13 +112,10 @@ public:
     qreal scale() const { return scale_; }
     // The windows the picture covers; empty till the answer and without a local file.
     const std::set<int>& solidSlots() const { return solid_; }
-    bool ready() const { return !waiting_; }
+    // Whether the picture and the solid windows are known.
+    bool ready() const { return waiting_ == 0; }
     MockPicture* picture() const { return picture_; }
     const std::vector<QWidget*>& slotWidgets() const { return slots_; }
-
-signals:
-    // After the picture and the solid windows are known.
-    void settled();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

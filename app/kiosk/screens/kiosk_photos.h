@@ -38,10 +38,6 @@ public:
     const QImage& picture() const { return picture_; }
     bool decoding() const { return decoding_; }
 
-signals:
-    // After a decode ended, with a picture or without.
-    void decoded();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -73,10 +69,6 @@ public:
     // The render shown; null till the first one.
     const QImage& preview() const { return preview_; }
     const QString& shownKey() const { return shownKey_; }
-
-signals:
-    // After a render for the present key is shown.
-    void rendered();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -146,7 +146,8 @@ TEST_F(KioskPhotosTest, RenderedPhotoShowsTheFileTillARenderAndIgnoresAFailedOne
     auto* file = shown.findChild<KioskPhoto*>();
     ASSERT_TRUE(file);
     waitDecoded(*file);
-    EXPECT_EQ(file->picture().width(), KioskRenderedPhoto::kFileWidth > 400 ? 400 : KioskRenderedPhoto::kFileWidth);
+    // Asked at 600 wide, a narrower file keeps its width.
+    EXPECT_EQ(file->picture().width(), 400);
     renders.finish(0, QColor());
     ASSERT_TRUE(QTest::qWaitFor([&] { return renders.pending.at(0)->future().isFinished(); }));
     for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
