@@ -17,6 +17,7 @@
 #include "app/kiosk/screens/kiosk_photos.h"
 #include "app/l10n/tr.h"
 #include "app/ui/theme/studio_theme.h"
+#include "app/ui/thumbnail_cache.h"
 #include "tests/support/screenshot.h"
 
 namespace {
@@ -118,21 +119,33 @@ TEST_P(ElementSheet, EveryElementOnOnePage) {
     pin->addWidget(new PinPad({[](const QString&) {}, [] {}, [] {}}, 64), 0, Qt::AlignHCenter);
     grid->addLayout(pin, 1, 1);
 
-    auto* pictures = new QGridLayout;
+    auto* pictures = new QVBoxLayout;
     pictures->setSpacing(16);
+    auto* top = new QHBoxLayout;
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(16);
     auto* mock = new SlotFrameMock(frame, FrameText{.text = QStringLiteral("Anna & Minh"), .color = 0xFF3D2118},
                                    [&](int) { return new KioskPhoto(photo, KioskFit::cover, 360); }, 200, 200);
     auto* shown = new KioskPhoto(photo, KioskFit::cover, 360);
-    shown->setFixedSize(150, 100);
+    shown->setFixedSize(110, 100);
     auto* flipped = new KioskPhoto(mirrored, KioskFit::contain, 360);
-    flipped->setFixedSize(150, 100);
+    flipped->setFixedSize(110, 100);
+    // Black and white through the photo engine.
+    ThumbnailCache renders({.size = 360});
+    auto* rendered = new KioskRenderedPhoto(photo, renders, QStringLiteral("kiosk:grey"),
+                                            Adjustments({.saturation = -1}), KioskFit::cover);
+    rendered->setFixedSize(110, 100);
     auto* unreadable = new KioskPhoto(broken, KioskFit::cover, 360);
     unreadable->setFixedSize(100, 100);
-    pictures->addWidget(new KioskCountdown(3), 0, 0, Qt::AlignCenter);
-    pictures->addWidget(mock, 0, 1, 1, 2, Qt::AlignCenter);
-    pictures->addWidget(shown, 1, 0);
-    pictures->addWidget(flipped, 1, 1);
-    pictures->addWidget(unreadable, 1, 2);
+    top->addWidget(new KioskCountdown(3), 0, Qt::AlignVCenter);
+    top->addStretch(1);
+    top->addWidget(mock);
+    top->addStretch(1);
+    for (QWidget* picture : std::initializer_list<QWidget*>{shown, flipped, rendered, unreadable})
+        bottom->addWidget(picture);
+    bottom->addStretch(1);
+    pictures->addLayout(top);
+    pictures->addLayout(bottom);
     grid->addLayout(pictures, 1, 2, Qt::AlignTop);
 
     auto* notices = new QHBoxLayout;
@@ -158,7 +171,7 @@ TEST_P(ElementSheet, EveryElementOnOnePage) {
             if (decoding->decoding()) return false;
         for (auto* loading : page.findChildren<MockPicture*>())
             if (loading->loading()) return false;
-        return mock->ready();
+        return mock->ready() && !rendered->preview().isNull();
     };
     ASSERT_TRUE(QTest::qWaitFor(settled));
     QApplication::processEvents();
