@@ -39,9 +39,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void _restyle();
     void _retranslate();
 
     bool dark_;
+    QLabel* icon_ = nullptr;
     QLabel* first_ = nullptr;
     QLabel* second_ = nullptr;
 };
@@ -60,9 +62,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void _restyle();
     void _retranslate();
 
     std::optional<QString> error_;
     QLabel* guest_ = nullptr;
     QLabel* fix_ = nullptr;
+    QLabel* shownError_ = nullptr;
 };
