@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -54,10 +55,8 @@ public:
     StripMock(const StripLayout& layout, const BoothFrameStyle& style, MockCellBuilder cell, qreal height,
               QWidget* parent = nullptr);
 
-    // The layout drawn and its scale.
+    // The layout drawn.
     const StripLayout& layout() const { return layout_; }
-    qreal scale() const { return scale_; }
-    MockPicture* picture() const { return picture_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,8 +64,6 @@ protected:
 private:
     StripLayout layout_;
     QColor background_;
-    qreal scale_;
-    MockPicture* picture_ = nullptr;
 };
 
 // A slot frame's caption drawn at the frame's own pixel size, scaled; drawn anew only when
@@ -115,7 +112,6 @@ public:
     // Whether the picture and the solid windows are known.
     bool ready() const { return waiting_ == 0; }
     MockPicture* picture() const { return picture_; }
-    const std::vector<QWidget*>& slotWidgets() const { return slots_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -14,7 +14,6 @@ public:
     explicit KioskCountdown(int number, qreal size = 128, QWidget* parent = nullptr);
 
     void setNumber(int number);
-    int number() const { return number_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -33,7 +33,6 @@ public:
     KioskPhoto(PhotoPtr photo, KioskFit fit, int decodeWidth, QWidget* parent = nullptr);
 
     void setPhoto(PhotoPtr photo);
-    const PhotoPtr& photo() const { return photo_; }
     // The last decoded picture; null before the first one and for an unreadable file.
     const QImage& picture() const { return picture_; }
     bool decoding() const { return decoding_; }
