@@ -156,4 +156,19 @@ TEST_F(KioskPhotosTest, RenderedPhotoShowsTheFileTillARenderAndIgnoresAFailedOne
     EXPECT_EQ(at(shown, {32, 32}), QColor(Qt::red));
 }
 
+TEST_F(KioskPhotosTest, ARenderEndingAfterItsElementClosedIsDropped) {
+    HeldRenders renders;
+    ThumbnailCache cache({.size = 64}, renders.renderer());
+    const PhotoPtr shot = photo(QStringLiteral("closed.png"), {400, 400}, Qt::red, Qt::red);
+    {
+        KioskRenderedPhoto shown(shot, cache, QStringLiteral("kiosk:a"), {}, KioskFit::cover);
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return renders.pending.size() == 1; }));
+    }
+    renders.finish(0, Qt::blue);
+    const QFuture<QColor> rendering = renders.pending.at(0)->future();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rendering.isFinished(); }));
+    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+}
+
 }  // namespace
