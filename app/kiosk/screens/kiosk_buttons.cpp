@@ -78,7 +78,8 @@ void KioskButton::setLabel(const QString& label) {
 
 QString KioskButton::_sheet(const QString& margins) const {
     const StudioColors& colors = StudioTheme::colors(this);
-    const qreal radius = kioskControlRadius(this);
+    // A style sheet draws square corners for a radius past half the height: a pill's is half.
+    const qreal radius = std::min(kioskControlRadius(this), height_ / 2.0);
     if (kind_ == Kind::primary) {
         const QColor disabled = skinOf(this).buttonFill.value_or(colors.line);
         // The ring is always there, in the fill's colour till focus comes, so that nothing moves.

@@ -78,8 +78,6 @@ class KioskLift : public QWidget {
 public:
     explicit KioskLift(QWidget* button, std::optional<qreal> radius = std::nullopt, QWidget* parent = nullptr);
 
-    QWidget* button() const { return button_; }
-
 protected:
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -62,7 +62,6 @@ void KioskLayout::resizeEvent(QResizeEvent* event) {
     delete arrangement_;
     arrangement_ = (portrait ? portraitBuilder_ : landscapeBuilder_)();
     layout()->addWidget(arrangement_);
-    emit arranged();
 }
 
 KioskSidePanel::KioskSidePanel(int width, QWidget* content, QWidget* parent) : QWidget(parent) {

@@ -31,10 +31,6 @@ public:
     QWidget* arrangement() const { return arrangement_; }
     bool portrait() const { return portrait_; }
 
-signals:
-    // After a new arrangement took the place of the last one.
-    void arranged();
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

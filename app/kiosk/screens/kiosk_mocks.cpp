@@ -76,17 +76,15 @@ void MockPicture::paintEvent(QPaintEvent*) {
 
 StripMock::StripMock(const StripLayout& layout, const BoothFrameStyle& style, MockCellBuilder cell, qreal height,
                      QWidget* parent)
-    : QWidget(parent),
-      layout_(frameLayoutOf(layout)),
-      background_(QColor::fromRgba(style.colour)),
-      scale_(height / layout_.pixelSize().height()) {
-    setFixedSize(QSizeF(layout_.pixelSize().width() * scale_, height).toSize());
+    : QWidget(parent), layout_(frameLayoutOf(layout)), background_(QColor::fromRgba(style.colour)) {
+    const qreal scale = height / layout_.pixelSize().height();
+    setFixedSize(QSizeF(layout_.pixelSize().width() * scale, height).toSize());
     const std::vector<QRectF> cells = layout_.cells();
-    for (std::size_t index = 0; index < cells.size(); ++index) mockCell(cell, int(index), scaled(cells[index], scale_), this);
-    picture_ = new MockPicture(this);
-    picture_->setGeometry(rect());
+    for (std::size_t index = 0; index < cells.size(); ++index) mockCell(cell, int(index), scaled(cells[index], scale), this);
+    auto* picture = new MockPicture(this);
+    picture->setGeometry(rect());
     const std::filesystem::path asset = BoothFrameFiles::program().bundle / style.stripAsset(layout_);
-    picture_->load(QString::fromStdString(asset.string()));
+    picture->load(QString::fromStdString(asset.string()));
 }
 
 void StripMock::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), background_); }
@@ -158,7 +156,7 @@ SlotFrameMock::SlotFrameMock(SlotFrame frame, std::optional<FrameText> text, Moc
 }
 
 void SlotFrameMock::_settleOne() {
-    if (waiting_ > 0 && --waiting_ == 0) emit settled();
+    if (waiting_ > 0) --waiting_;
 }
 
 QCoro::Task<> SlotFrameMock::_solid(QPointer<SlotFrameMock> self, SlotFrame frame) {

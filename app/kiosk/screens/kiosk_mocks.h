@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -54,10 +55,8 @@ public:
     StripMock(const StripLayout& layout, const BoothFrameStyle& style, MockCellBuilder cell, qreal height,
               QWidget* parent = nullptr);
 
-    // The layout drawn and its scale.
+    // The layout drawn.
     const StripLayout& layout() const { return layout_; }
-    qreal scale() const { return scale_; }
-    MockPicture* picture() const { return picture_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,8 +64,6 @@ protected:
 private:
     StripLayout layout_;
     QColor background_;
-    qreal scale_;
-    MockPicture* picture_ = nullptr;
 };
 
 // A slot frame's caption drawn at the frame's own pixel size, scaled; drawn anew only when
@@ -112,13 +109,9 @@ public:
     qreal scale() const { return scale_; }
     // The windows the picture covers; empty till the answer and without a local file.
     const std::set<int>& solidSlots() const { return solid_; }
-    bool ready() const { return !waiting_; }
+    // Whether the picture and the solid windows are known.
+    bool ready() const { return waiting_ == 0; }
     MockPicture* picture() const { return picture_; }
-    const std::vector<QWidget*>& slotWidgets() const { return slots_; }
-
-signals:
-    // After the picture and the solid windows are known.
-    void settled();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

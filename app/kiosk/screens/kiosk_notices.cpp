@@ -37,16 +37,23 @@ constexpr qreal kLiveGuest = 20;
 constexpr qreal kLiveFix = 17;
 constexpr qreal kLiveError = 13;
 
-// A label of `size` px in `color`, its text plain.
-QLabel* noticeLabel(QWidget* parent, qreal size, const QColor& color) {
+// A line of plain text, wrapped.
+QLabel* noticeLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    TextStyle style = KioskType::body(parent);
-    style.size = size;
-    setLogicalPixelSize(style.font, size);
-    applyTextStyle(label, style, color);
     return label;
+}
+
+// The body face of the theme at `label`, at `size` px in `color`.
+void styleNoticeLine(QLabel* label, qreal size, const QColor& color) {
+    TextStyle style = KioskType::body(label);
+    style.size = size;
+    applyTextStyle(label, style, color);
+}
+
+bool themeChange(const QEvent* event) {
+    return event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange;
 }
 
 struct LiveViewHint {
@@ -141,29 +148,34 @@ void KioskCountdown::paintEvent(QPaintEvent*) {
 
 NoCameraNotice::NoCameraNotice(bool dark, QWidget* parent) : QWidget(parent), dark_(dark) {
     setObjectName(QStringLiteral("kiosk-no-camera"));
-    const StudioColors& colors = StudioTheme::colors(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 16, 20, 16);
     row->setSpacing(16);
-    auto* icon = new QLabel(iconText(Icon::warning), this);
-    icon->setFont(iconFont(kNoticeIcon));
-    QPalette warning = icon->palette();
-    warning.setColor(QPalette::WindowText, colors.warning);
-    icon->setPalette(warning);
-    row->addWidget(icon, 0, Qt::AlignVCenter);
+    icon_ = new QLabel(iconText(Icon::warning), this);
+    icon_->setFont(iconFont(kNoticeIcon));
+    row->addWidget(icon_, 0, Qt::AlignVCenter);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(4);
-    QColor second = colors.textMuted;
-    if (dark_) {
-        second = Qt::white;
-        second.setAlphaF(0.7);
-    }
-    first_ = noticeLabel(this, kNoticeFirst, dark_ ? QColor(Qt::white) : colors.text);
-    second_ = noticeLabel(this, kNoticeSecond, second);
+    first_ = noticeLabel(this);
+    second_ = noticeLabel(this);
+    lines->addStretch(1);
     lines->addWidget(first_);
     lines->addWidget(second_);
+    lines->addStretch(1);
     row->addLayout(lines, 1);
+    _restyle();
     _retranslate();
+}
+
+void NoCameraNotice::_restyle() {
+    const StudioColors& colors = StudioTheme::colors(this);
+    QPalette warning = icon_->palette();
+    warning.setColor(QPalette::WindowText, colors.warning);
+    icon_->setPalette(warning);
+    QColor faded = Qt::white;
+    faded.setAlphaF(0.7);
+    styleNoticeLine(first_, kNoticeFirst, dark_ ? QColor(Qt::white) : colors.text);
+    styleNoticeLine(second_, kNoticeSecond, dark_ ? faded : colors.textMuted);
 }
 
 void NoCameraNotice::_retranslate() {
@@ -173,6 +185,7 @@ void NoCameraNotice::_retranslate() {
 
 void NoCameraNotice::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) _retranslate();
+    if (themeChange(event)) _restyle();
     QWidget::changeEvent(event);
 }
 
@@ -199,26 +212,33 @@ std::optional<QString> NoLivePictureNotice::hint(const QString& error) {
 NoLivePictureNotice::NoLivePictureNotice(std::optional<QString> error, QWidget* parent)
     : QWidget(parent), error_(std::move(error)) {
     setObjectName(QStringLiteral("no-live-picture"));
-    const StudioColors& colors = StudioTheme::colors(this);
     auto* column = new QVBoxLayout(this);
     column->setSpacing(8);
     column->addStretch(1);
-    guest_ = noticeLabel(this, kLiveGuest, colors.textMuted);
+    guest_ = noticeLabel(this);
     column->addWidget(guest_);
     if (error_ && hint(*error_)) {
-        fix_ = noticeLabel(this, kLiveFix, colors.warning);
+        fix_ = noticeLabel(this);
         fix_->setObjectName(QStringLiteral("no-live-picture-fix"));
         column->addWidget(fix_);
     }
     if (error_) {
-        auto* shown = noticeLabel(this, kLiveError, colors.textMuted);
-        shown->setObjectName(QStringLiteral("no-live-picture-error"));
-        shown->setText(*error_);
-        column->addWidget(shown);
+        shownError_ = noticeLabel(this);
+        shownError_->setObjectName(QStringLiteral("no-live-picture-error"));
+        shownError_->setText(*error_);
+        column->addWidget(shownError_);
     }
     column->addStretch(1);
     for (QLabel* label : findChildren<QLabel*>()) label->setAlignment(Qt::AlignCenter);
+    _restyle();
     _retranslate();
+}
+
+void NoLivePictureNotice::_restyle() {
+    const StudioColors& colors = StudioTheme::colors(this);
+    styleNoticeLine(guest_, kLiveGuest, colors.textMuted);
+    if (fix_) styleNoticeLine(fix_, kLiveFix, colors.warning);
+    if (shownError_) styleNoticeLine(shownError_, kLiveError, colors.textMuted);
 }
 
 void NoLivePictureNotice::_retranslate() {
@@ -228,5 +248,6 @@ void NoLivePictureNotice::_retranslate() {
 
 void NoLivePictureNotice::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) _retranslate();
+    if (themeChange(event)) _restyle();
     QWidget::changeEvent(event);
 }

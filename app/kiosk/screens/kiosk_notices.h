@@ -14,9 +14,9 @@ public:
     explicit KioskCountdown(int number, qreal size = 128, QWidget* parent = nullptr);
 
     void setNumber(int number);
-    int number() const { return number_; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,9 +38,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void _restyle();
     void _retranslate();
 
     bool dark_;
+    QLabel* icon_ = nullptr;
     QLabel* first_ = nullptr;
     QLabel* second_ = nullptr;
 };
@@ -59,9 +61,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void _restyle();
     void _retranslate();
 
     std::optional<QString> error_;
     QLabel* guest_ = nullptr;
     QLabel* fix_ = nullptr;
+    QLabel* shownError_ = nullptr;
 };

@@ -56,7 +56,6 @@ QCoro::Task<> KioskPhoto::_decode(QPointer<KioskPhoto> self, std::uint64_t reque
     self->picture_ = std::move(image);
     self->decoding_ = false;
     self->update();
-    emit self->decoded();
 }
 
 void KioskPhoto::paintEvent(QPaintEvent*) {
@@ -121,7 +120,6 @@ QCoro::Task<> KioskRenderedPhoto::_await(QPointer<KioskRenderedPhoto> self, std:
         self->file_ = nullptr;
     }
     self->update();
-    emit self->rendered();
 }
 
 void KioskRenderedPhoto::paintEvent(QPaintEvent*) {

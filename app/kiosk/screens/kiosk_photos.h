@@ -33,14 +33,9 @@ public:
     KioskPhoto(PhotoPtr photo, KioskFit fit, int decodeWidth, QWidget* parent = nullptr);
 
     void setPhoto(PhotoPtr photo);
-    const PhotoPtr& photo() const { return photo_; }
     // The last decoded picture; null before the first one and for an unreadable file.
     const QImage& picture() const { return picture_; }
     bool decoding() const { return decoding_; }
-
-signals:
-    // After a decode ended, with a picture or without.
-    void decoded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -73,10 +68,6 @@ public:
     // The render shown; null till the first one.
     const QImage& preview() const { return preview_; }
     const QString& shownKey() const { return shownKey_; }
-
-signals:
-    // After a render for the present key is shown.
-    void rendered();
 
 protected:
     void showEvent(QShowEvent* event) override;

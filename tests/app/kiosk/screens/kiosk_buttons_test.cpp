@@ -140,16 +140,19 @@ TEST(KioskButtons, LiftStandsAnyButtonOnItsShadow) {
 TEST(KioskButtons, LogoCallsOnlyWhenHeldDown) {
     QGuiApplication::styleHints()->setMousePressAndHoldInterval(50);
     Screen screen(KioskTheme::classic());
+    int tapped = 0;
     int held = 0;
-    auto* logo = screen.hold(new KioskLogo([&] { ++held; }));
-    EXPECT_EQ(logo->objectName(), "kiosk-logo");
-    // A tap is not a hold, however long the test then waits.
-    QTest::mousePress(logo, Qt::LeftButton);
-    QTest::mouseRelease(logo, Qt::LeftButton);
-    QTest::mousePress(logo, Qt::LeftButton);
+    auto* tap = screen.hold(new KioskLogo([&] { ++tapped; }));
+    auto* hold = screen.hold(new KioskLogo([&] { ++held; }));
+    EXPECT_EQ(tap->objectName(), "kiosk-logo");
+    QTest::mousePress(tap, Qt::LeftButton);
+    QTest::mouseRelease(tap, Qt::LeftButton);
+    QTest::mousePress(hold, Qt::LeftButton);
+    // The hold began after the tap: had the tap left its wait running, it would have ended first.
     ASSERT_TRUE(QTest::qWaitFor([&] { return held > 0; }));
-    QTest::mouseRelease(logo, Qt::LeftButton);
+    QTest::mouseRelease(hold, Qt::LeftButton);
     EXPECT_EQ(held, 1);
+    EXPECT_EQ(tapped, 0);
 }
 
 TEST(KioskLayoutTest, BuildsTheArrangementItsSpaceAsksFor) {

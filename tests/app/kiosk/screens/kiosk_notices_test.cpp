@@ -68,6 +68,25 @@ TEST(KioskNotices, NoLivePictureShowsTheFixAndTheErrorOnlyWhenThereAreThey) {
     }
 }
 
+// Screens build their notices before placing them: the colours are the skin's all the same.
+TEST(KioskNotices, NoticesTakeTheColoursOfTheThemeTheyArePlacedIn) {
+    QWidget screen;
+    StudioTheme::install(&screen, KioskTheme::velmoor().screens());
+    const StudioColors& skin = StudioTheme::colors(&screen);
+    ASSERT_NE(skin.textMuted, StudioColors::light().textMuted);
+    auto* live = new NoLivePictureNotice(QStringLiteral("Battery low"));
+    auto* camera = new NoCameraNotice(false);
+    for (QWidget* notice : {static_cast<QWidget*>(live), static_cast<QWidget*>(camera)}) notice->setParent(&screen);
+    screen.show();
+    const auto colourOf = [](QWidget* notice, int line) {
+        return notice->findChildren<QLabel*>().at(line)->palette().color(QPalette::WindowText);
+    };
+    EXPECT_EQ(colourOf(live, 0), skin.textMuted);
+    EXPECT_EQ(colourOf(live, 1), skin.warning);
+    EXPECT_EQ(colourOf(camera, 1), skin.text);
+    EXPECT_EQ(colourOf(camera, 2), skin.textMuted);
+}
+
 TEST(KioskNotices, CountdownTakesTheLookOfTheSkin) {
     struct Case {
         const KioskTheme* theme;

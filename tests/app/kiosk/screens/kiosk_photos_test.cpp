@@ -146,13 +146,29 @@ TEST_F(KioskPhotosTest, RenderedPhotoShowsTheFileTillARenderAndIgnoresAFailedOne
     auto* file = shown.findChild<KioskPhoto*>();
     ASSERT_TRUE(file);
     waitDecoded(*file);
-    EXPECT_EQ(file->picture().width(), KioskRenderedPhoto::kFileWidth > 400 ? 400 : KioskRenderedPhoto::kFileWidth);
+    // Asked at 600 wide, a narrower file keeps its width.
+    EXPECT_EQ(file->picture().width(), 400);
     renders.finish(0, QColor());
     ASSERT_TRUE(QTest::qWaitFor([&] { return renders.pending.at(0)->future().isFinished(); }));
     for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
     EXPECT_TRUE(shown.preview().isNull());
     EXPECT_TRUE(shown.findChild<KioskPhoto*>());
     EXPECT_EQ(at(shown, {32, 32}), QColor(Qt::red));
+}
+
+TEST_F(KioskPhotosTest, ARenderEndingAfterItsElementClosedIsDropped) {
+    HeldRenders renders;
+    ThumbnailCache cache({.size = 64}, renders.renderer());
+    const PhotoPtr shot = photo(QStringLiteral("closed.png"), {400, 400}, Qt::red, Qt::red);
+    {
+        KioskRenderedPhoto shown(shot, cache, QStringLiteral("kiosk:a"), {}, KioskFit::cover);
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return renders.pending.size() == 1; }));
+    }
+    renders.finish(0, Qt::blue);
+    const QFuture<QColor> rendering = renders.pending.at(0)->future();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rendering.isFinished(); }));
+    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
 }
 
 }  // namespace
