@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QPromise>
 #include <qcoro/qcorofuture.h>
 
 #include "app/kiosk/kiosk_canvas.h"
@@ -28,6 +27,7 @@
 #include "app/services/kiosk_window/kiosk_keys.h"
 #include "app/services/settings/language.h"
 #include "app/ui/navigator.h"
+#include "app/ui/popup_route.h"
 #include "app/ui/theme/icon_font.h"
 #include "app/ui/studio/icon_button.h"
 #include "app/ui/theme/studio_theme.h"
@@ -52,31 +52,6 @@ constexpr int kMenuWidth = 460;
 constexpr int kMenuEntryHeight = 64;
 const QColor kAmber(0xFF, 0xC1, 0x07);
 const QColor kNearBlack(0x1A, 0x1A, 0x1A);
-
-// Completes when `object` is gone, as it goes: a promise that outlives it, since a wait on
-// its own signals is dropped with it.
-QFuture<void> goneOf(QObject* object) {
-    auto gone = std::make_shared<QPromise<void>>();
-    gone->start();
-    QObject::connect(object, &QObject::destroyed, [gone] { gone->finish(); });
-    return gone->future();
-}
-
-// The dialog over whatever shows now, as a navigator popup when there is a navigator; the
-// result it finished with, Rejected when it went without finishing.
-QCoro::Task<int> finishOf(QWidget* context, const QString& name, QDialog* dialog) {
-    auto result = std::make_shared<int>(QDialog::Rejected);
-    QObject::connect(dialog, &QDialog::finished, [result](int code) { *result = code; });
-    QFuture<void> gone = goneOf(dialog);
-    if (Navigator* navigator = Navigator::of(context)) {
-        navigator->showPopup(name, dialog);
-    } else {
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->open();
-    }
-    co_await gone;
-    co_return *result;
-}
 
 // The page's ground: the skin's background colour and, when it has one, its backdrop.
 class Backdrop : public QWidget {
