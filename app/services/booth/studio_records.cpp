@@ -203,10 +203,11 @@ BoothAccount BoothAccount::fromJson(const Json& json) {
     const auto places = json.find("themes");
     if (places != json.end() && places->is_object())
         for (const auto& [id, entry] : places->items()) {
+            if (!entry.is_object()) continue;
             const auto kioskPlace = entry.find("kiosk");
             const auto guestPlace = entry.find("guest");
-            if (entry.is_object() && kioskPlace != entry.end() && kioskPlace->is_boolean() &&
-                guestPlace != entry.end() && guestPlace->is_boolean())
+            if (kioskPlace != entry.end() && kioskPlace->is_boolean() && guestPlace != entry.end() &&
+                guestPlace->is_boolean())
                 read.themePlaces[textOf(id)] = Places{kioskPlace->get<bool>(), guestPlace->get<bool>()};
         }
     return read;

@@ -41,6 +41,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override {
+        if (!shot_) return;
         const int width = std::min(this->width(), qRound(height() * KioskThemeShot::kAspect));
         const int height = qRound(width / KioskThemeShot::kAspect);
         shot_->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+#include "tests/app/support/log_capture.h"
 #include "tests/app/ui/studio/studio_fixture.h"
 #include "app/kiosk/kiosk_theme.h"
 #include "app/ui/kiosk_theme_picker/apply_dialog.h"
@@ -338,9 +339,12 @@ TEST_F(ThemePickerTest, AnAccountThatCannotBeReadAfterTheSaveIsShownAndLogged) {
     ApplyDialog* dialog = applyDialog();
     ASSERT_NE(dialog, nullptr);
     studio.setFault("GET /kiosk/me", {.status = 200, .body = R"({"kiosk": "Booth"})", .times = 1});
+    const testsupport::LogCapture log;
     click(dialog, "theme-apply-save");
     ASSERT_TRUE(eventually([&] { return !dialog->saving(); }));
-    EXPECT_TRUE(text(dialog, "theme-apply-error").startsWith("Could not use this look: ")) << text(dialog, "theme-apply-error").toStdString();
+    const QString shown = text(dialog, "theme-apply-error");
+    EXPECT_TRUE(shown.startsWith("Could not use this look: ")) << shown.toStdString();
+    EXPECT_TRUE(log.contains("[theme] using velmoor failed: ")) << log.lines().join('\n').toStdString();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(picker);
     // The server took the skin and the booth followed before the account failed.
