@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <optional>
@@ -434,6 +436,11 @@ TEST_F(ThemePickerTest, Screenshots) {
         navigator.reset();
         openPicker();
         EXPECT_TRUE(testsupport::matchesScreenshot(*picker, "app/ui/kiosk_theme_picker/screenshots/picker" + language + ".png"));
+        // The list's end: the custom design card.
+        QScrollBar* list = in<QScrollArea>(picker, "theme-list")->verticalScrollBar();
+        list->setValue(list->maximum());
+        QApplication::processEvents();
+        EXPECT_TRUE(testsupport::matchesScreenshot(*picker, "app/ui/kiosk_theme_picker/screenshots/picker_end" + language + ".png"));
 
         studio.setFault("POST /kiosk/themes/use",
                         {.status = 403, .body = R"({"error": "This look is not part of your plan."})", .times = 1});
