@@ -230,6 +230,7 @@ TEST_F(ThemePickerTest, WhatThePickerShowsAndWhatItsButtonDoes) {
         signIn(accountWith(given.themeInUse, given.places));
         kiosk().update({.themeId = QString::fromLatin1(given.setting)});
         openPicker();
+        EXPECT_EQ(navigator->currentName(), "theme picker");
         EXPECT_EQ(picker->focusedTheme().id, given.openedOn);
         EXPECT_EQ(inUse("classic"), given.inUse[0]);
         EXPECT_EQ(inUse("velmoor"), given.inUse[1]);
@@ -244,6 +245,7 @@ TEST_F(ThemePickerTest, WhatThePickerShowsAndWhatItsButtonDoes) {
         if (given.startTarget) {
             ApplyDialog* dialog = applyDialog();
             ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(navigator->currentName(), "theme apply");
             const std::string started = std::array{"kiosk", "guest", "both"}[int(dialog->target())];
             EXPECT_EQ(started, given.startTarget);
             const auto shown = targets();
