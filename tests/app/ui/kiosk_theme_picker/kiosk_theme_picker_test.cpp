@@ -360,16 +360,18 @@ TEST_F(ThemePickerTest, ThePreviewShowsTheChosenScreenOfTheFocusedSkin) {
     writePictures();
     signIn(accountWith(nullptr, nullptr));
     openPicker();
-    const auto preview = [&] { return in<KioskThemeShot>(in(picker, "theme-preview"), "theme-shot-classic-welcome") ? "classic-welcome" : ""; };
-    EXPECT_STREQ(preview(), "classic-welcome");
+    // The large picture's name says which skin and screen it shows.
+    const auto previewShot = [&] { return in(picker, "theme-preview")->findChild<KioskThemeShot*>(); };
+    const auto preview = [&] { return previewShot()->objectName(); };
+    EXPECT_EQ(preview(), "theme-shot-classic-welcome");
     click(picker, "theme-velmoor");
     click(picker, "theme-screen-qr");
     EXPECT_EQ(picker->screen(), "qr");
-    EXPECT_NE(in<KioskThemeShot>(in(picker, "theme-preview"), "theme-shot-velmoor-qr"), nullptr);
+    EXPECT_EQ(preview(), "theme-shot-velmoor-qr");
     click(picker, "theme-christmas");
     EXPECT_EQ(picker->screen(), "qr");
-    auto* shot = in<KioskThemeShot>(in(picker, "theme-preview"), "theme-shot-christmas-qr");
-    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(preview(), "theme-shot-christmas-qr");
+    KioskThemeShot* shot = previewShot();
     EXPECT_TRUE(shot->hasPicture());
     EXPECT_NEAR(double(shot->width()) / shot->height(), KioskThemeShot::kAspect, 0.01);
     // Nothing was applied by looking.
