@@ -18,6 +18,8 @@
 #include "app/services/settings/prefs_guard.h"
 #include "app/services/settings/trusted_roots.h"
 #include "app/ui/kiosk_calls.h"
+#include "app/ui/kiosk_theme_picker/kiosk_theme_picker.h"
+#include "app/ui/kiosk_theme_picker/kiosk_theme_shot.h"
 
 namespace startup {
 
@@ -77,6 +79,10 @@ QCoro::Task<> main(channels::BinaryMessenger& messenger, QMainWindow& window) {
     const auto kiosk = [](QWidget* context, AppController& app) { return openKiosk(context, app); };
     KioskCalls::openSelfbooth = kiosk;
     KioskCalls::openSelfboothDirectly = kiosk;
+    KioskCalls::showKioskThemePicker = showKioskThemePicker;
+    KioskCalls::kioskThemeShot = [](const KioskTheme& theme, const QString& screen, qreal radius, QWidget* parent) {
+        return new KioskThemeShot(theme, screen, radius, parent);
+    };
 
     // 5. Lives with the window, as the rest of the interface does.
     auto controller = std::make_unique<AppController>(messenger);

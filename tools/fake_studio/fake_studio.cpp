@@ -157,6 +157,11 @@ FakeStudio::FakeStudio(Options options) : options_(std::move(options)) {
         {{"id", "stars"}, {"name", "Stars"}, {"category", "Holidays"}, {"width", 60}, {"height", 90},
          {"slots", Json::array({{{"x", 10}, {"y", 10}, {"w", 40}, {"h", 30}}})}, {"imageUrl", "frames/stars.png"}},
     }));
+    setAccount({{"kiosk", {{"name", "Booth 1"}}},
+                {"account", {{"email", "manager@studio.example"}, {"name", "Lan"}}},
+                {"studio", {{"name", "Studio Hoa"}}},
+                {"drive", {{"connected", true}, {"email", "drive@studio.example"}, {"ready", true}}},
+                {"themeInUse", {{"kiosk", "classic"}, {"guest", "velmoor"}}}});
 
     server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) { _handle(request, response); });
     server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) { _handle(request, response); });
@@ -205,6 +210,16 @@ void FakeStudio::closeShutter(const std::string& orderId) {
 void FakeStudio::setFrames(Json frames) {
     const std::lock_guard lock(mutex_);
     frames_ = std::move(frames);
+}
+
+void FakeStudio::setAccount(Json account) {
+    const std::lock_guard lock(mutex_);
+    account_ = std::move(account);
+}
+
+Json FakeStudio::account() const {
+    const std::lock_guard lock(mutex_);
+    return account_;
 }
 
 void FakeStudio::serveFile(const std::string& path, std::string bytes, std::string contentType) {
@@ -399,12 +414,18 @@ FakeStudio::Reply FakeStudio::_answer(const std::string& endpoint, const std::ma
         if (endpoint == "POST /kiosk/events/<id>/share") return ok({{"url", "https://studio.example/e/" + id}});
         return ok({{"ok", true}});
     }
-    if (endpoint == "GET /kiosk/me")
-        return ok({{"kiosk", {{"name", "Booth 1"}}},
-                   {"account", {{"email", "manager@studio.example"}, {"name", "Lan"}}},
-                   {"studio", {{"name", "Studio Hoa"}}},
-                   {"drive", {{"connected", true}, {"email", "drive@studio.example"}, {"ready", true}}},
-                   {"themeInUse", {{"kiosk", "classic"}, {"guest", "velmoor"}}}});
+    if (endpoint == "GET /kiosk/me") return ok(account_);
+    if (endpoint == "POST /kiosk/themes/use") {
+        const std::string target = body.is_object() ? body.value("target", "") : "";
+        const std::string skin = body.is_object() ? body.value("id", "") : "";
+        if (skin.empty() || (target != "kiosk" && target != "guest" && target != "both"))
+            return refused(400, "Unknown look or place.");
+        Json& inUse = account_["themeInUse"];
+        if (!inUse.is_object()) inUse = {{"kiosk", "classic"}, {"guest", "classic"}};
+        if (target != "guest") inUse["kiosk"] = skin;
+        if (target != "kiosk") inUse["guest"] = skin;
+        return ok({{"ok", true}});
+    }
     if (endpoint == "POST /device/link") {
         Json code{{"deviceCode", "dev-1"}, {"userCode", "WXYZ-1234"}, {"verifyUrl", "https://studio.example/link"}};
         code["expiresAt"] = linkExpiry_.is_null() ? Json(isoIn(std::chrono::minutes(10))) : linkExpiry_;

@@ -103,6 +103,11 @@ public:
     void setFrames(Json frames);
     // Serves `bytes` at `path` (GET, unsigned), such as a frame's picture.
     void serveFile(const std::string& path, std::string bytes, std::string contentType = "image/png");
+    // Replaces the answer of GET /api/kiosk/me. POST /api/kiosk/themes/use writes its skin
+    // into the account's "themeInUse" for its target ("kiosk", "guest" or "both"), from
+    // classic in both places when the account holds no such object.
+    void setAccount(Json account);
+    Json account() const;
     // Polls of the device link that answer "pending" before the one that approves.
     void setPendingPolls(int polls);
     // The "interval" and "expiresAt" of the next device-link codes, as the server sends them
@@ -168,6 +173,7 @@ private:
     };
     std::vector<OrderState> orders_;
     Json frames_;
+    Json account_;
     std::map<std::string, std::pair<std::string, std::string>> files_;
     int events_ = 0;
     int pendingPolls_ = 2;

@@ -200,6 +200,16 @@ BoothAccount BoothAccount::fromJson(const Json& json) {
             guestTheme->is_string())
             read.themeInUse = Themes{textOf(kioskTheme->get<std::string>()), textOf(guestTheme->get<std::string>())};
     }
+    const auto places = json.find("themes");
+    if (places != json.end() && places->is_object())
+        for (const auto& [id, entry] : places->items()) {
+            if (!entry.is_object()) continue;
+            const auto kioskPlace = entry.find("kiosk");
+            const auto guestPlace = entry.find("guest");
+            if (kioskPlace != entry.end() && kioskPlace->is_boolean() && guestPlace != entry.end() &&
+                guestPlace->is_boolean())
+                read.themePlaces[textOf(id)] = Places{kioskPlace->get<bool>(), guestPlace->get<bool>()};
+        }
     return read;
 }
 
@@ -211,6 +221,10 @@ Json BoothAccount::toJson() const {
     json["drive"] = {{"connected", driveConnected}, {"email", nullable(driveEmail)}, {"ready", driveReady}};
     if (driveSetupUrl) json["driveSetupUrl"] = driveSetupUrl->toStdString();
     if (themeInUse) json["themeInUse"] = {{"kiosk", themeInUse->kiosk.toStdString()}, {"guest", themeInUse->guest.toStdString()}};
+    if (!themePlaces.empty()) {
+        Json& places = json["themes"] = Json::object();
+        for (const auto& [id, place] : themePlaces) places[id.toStdString()] = {{"kiosk", place.kiosk}, {"guest", place.guest}};
+    }
     return json;
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -103,6 +104,12 @@ struct BoothAccount {
         QString guest;
         friend bool operator==(const Themes&, const Themes&) = default;
     };
+    // Where the studio may use one skin.
+    struct Places {
+        bool kiosk = true;
+        bool guest = false;
+        friend bool operator==(const Places&, const Places&) = default;
+    };
 
     QString kioskName{};
     std::optional<QString> accountEmail{};
@@ -113,6 +120,10 @@ struct BoothAccount {
     bool driveReady = false;
     std::optional<QString> driveSetupUrl{};
     std::optional<Themes> themeInUse{};
+    // By skin id, for the skins whose places the server reports. The member "themes" holds an
+    // object per skin with booleans "kiosk" and "guest"; a skin whose entry is anything else,
+    // or every skin when "themes" is no object, goes without a report.
+    std::map<QString, Places> themePlaces{};
 
     static BoothAccount fromJson(const StudioJson& json);
     // Read back by fromJson as the same record.

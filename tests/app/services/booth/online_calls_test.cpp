@@ -135,8 +135,9 @@ const std::vector<RoundTrip>& roundTrips() {
                                    a.themeInUse ? a.themeInUse->kiosk + "/" + a.themeInUse->guest : "-"}
                  .join(' ');
          },
+         // The useTheme call above put christmas in both places.
          "GET", "/api/kiosk/me", nullptr, H::kiosk,
-         "Booth 1 manager@studio.example Lan Studio Hoa connected drive@studio.example ready - classic/velmoor"},
+         "Booth 1 manager@studio.example Lan Studio Hoa connected drive@studio.example ready - christmas/christmas"},
         {"signOut",
          [](OnlineOrders& online, const std::string&) -> QCoro::Task<QString> {
              auto call = online.signOut();

@@ -217,6 +217,33 @@ TEST_F(StudioRecordsTest, AThemeChoiceNeedsBothSkins) {
         EXPECT_EQ(outcomeOf<BoothAccount>(json), "type error") << json;
 }
 
+TEST_F(StudioRecordsTest, ASkinsPlacesAreReadOnlyFromBothBooleans) {
+    using Places = BoothAccount::Places;
+    const struct {
+        const char* themes;
+        std::map<QString, Places> read;
+    } cases[] = {
+        {R"({"velmoor": {"kiosk": true, "guest": false}, "christmas": {"kiosk": false, "guest": true}})",
+         {{"velmoor", Places{true, false}}, {"christmas", Places{false, true}}}},
+        {R"({"velmoor": {"kiosk": true}, "christmas": {"kiosk": false, "guest": false}})",
+         {{"christmas", Places{false, false}}}},
+        {R"({"velmoor": {"kiosk": "yes", "guest": false}, "classic": true, "christmas": null})", {}},
+        {R"({"velmoor": [true, true]})", {}},
+        {R"(["velmoor"])", {}},
+        {R"("velmoor")", {}},
+        {"null", {}},
+    };
+    for (const auto& given : cases) {
+        const BoothAccount account =
+            BoothAccount::fromJson(parsed((std::string(R"({"themes": )") + given.themes + "}").c_str()));
+        EXPECT_EQ(account.themePlaces, given.read) << given.themes;
+        EXPECT_EQ(BoothAccount::fromJson(Json::parse(account.toJson().dump())), account) << given.themes;
+    }
+    const BoothAccount placed = BoothAccount::fromJson(parsed(R"({"themes": {"velmoor": {"kiosk": true, "guest": true}}})"));
+    EXPECT_EQ(placed.toJson()["themes"].dump(), R"({"velmoor":{"kiosk":true,"guest":true}})");
+    EXPECT_FALSE(BoothAccount::fromJson(parsed("{}")).toJson().contains("themes"));
+}
+
 TEST_F(StudioRecordsTest, ALinkCodeExpiresInTenMinutesUnlessTold) {
     const DeviceLinkCode code = DeviceLinkCode::fromJson(
         parsed(R"({"deviceCode": "d", "userCode": "U-1", "verifyUrl": "https://s.example/l", "interval": 2.7})"), kNoon);
