@@ -46,16 +46,22 @@ EraserOverlay::LayerKey EraserOverlay::_layerKey() const {
 }
 
 void EraserOverlay::_drawLayer() {
-    layerKey_ = _layerKey();
-    const qreal ratio = layerKey_.ratio;
-    layer_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    layer_.setDevicePixelRatio(ratio);
-    layer_.fill(Qt::transparent);
+    const LayerKey key = _layerKey();
+    // Strokes only added: the new ones go over the picture as it is.
+    const bool adding = !layer_.isNull() && key.removals == layerKey_.removals && key.size == layerKey_.size &&
+                        key.ratio == layerKey_.ratio && key.finished >= layerKey_.finished;
+    const std::size_t from = adding ? layerKey_.finished : 0;
+    layerKey_ = key;
+    if (!adding) {
+        layer_ = QImage((QSizeF(size()) * key.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        layer_.setDevicePixelRatio(key.ratio);
+        layer_.fill(Qt::transparent);
+    }
     QPainter painter(&layer_);
     painter.setRenderHint(QPainter::Antialiasing);
     const StrokePainter strokes(imageRect(), StudioTheme::colors(this).accent);
     const std::vector<EraseStroke>& all = eraser_.strokes();
-    for (std::size_t i = 0; i < layerKey_.finished; ++i) strokes.paint(painter, all[i]);
+    for (std::size_t i = from; i < key.finished; ++i) strokes.paint(painter, all[i]);
 }
 
 void EraserOverlay::paintEvent(QPaintEvent*) {

@@ -13,9 +13,9 @@ class Spinner;
 // The layer the operator paints eraser strokes on, over the whole photo viewer while the
 // eraser is active. A drag paints a stroke (positions off the photo land on its nearest edge);
 // a click that never becomes a drag paints nothing. The finished strokes are drawn once into a
-// picture of the layer, made again only when strokes come or go or the photo's place changes,
-// so a pointer move repaints only around the stroke being painted. While an erase runs it
-// takes no strokes and shows a spinner over the photo.
+// picture of the layer: a stroke that ends is added to it, and it is made again only when
+// strokes go or the photo's place changes, so a pointer move repaints only around the stroke
+// being painted. While an erase runs it takes no strokes and shows a spinner over the photo.
 class EraserOverlay : public QWidget {
     Q_OBJECT
 

@@ -199,6 +199,10 @@ TEST_F(EraserStrokesTest, PointerMovesKeepTheFinishedStrokesPicture) {
     EXPECT_NE(layerOf(*layer).cacheKey(), finished);
     EXPECT_TRUE(painted(*layer, {0.5, 0.6}));
     EXPECT_TRUE(painted(*layer, {0.3, 0.2}));
+    // The stroke added to the picture draws as a picture made anew does.
+    EraserOverlay fresh(eraser(), viewer()->imageSize(), viewer());
+    fresh.resize(layer->size());
+    EXPECT_EQ(layerOf(fresh), layerOf(*layer));
 }
 
 TEST_F(EraserStrokesTest, TheViewerShowsTheUncroppedPhotoUnzoomedWhileTheEraserIsActive) {
