@@ -173,13 +173,17 @@ void EraserPanel::refresh() {
     undo_->setEnabled(ready);
     restoreRow_->setVisible(photo_ && app_.hasErasing(*photo_));
     restore_->setEnabled(!busy);
+    // A pointer move of a stroke notifies too: the icons are drawn again only when they change.
+    const IconState icons{busy, erase_->isEnabled(), restore_->isEnabled()};
+    if (icons == shownIcons_) return;
+    shownIcons_ = icons;
     _showIcons();
 }
 
 void EraserPanel::changeEvent(QEvent* event) {
     QScrollArea::changeEvent(event);
     // The icons take the colours of a new theme.
-    if (event->type() == QEvent::PaletteChange) _showIcons();
+    if (event->type() == QEvent::PaletteChange && shownIcons_) _showIcons();
 }
 
 void EraserPanel::_showIcons() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QScrollArea>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 #include "app/models/photo.h"
@@ -31,6 +32,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // What the buttons' icons show: busy, Erase enabled, restore enabled.
+    struct IconState {
+        bool busy, erase, restore;
+        bool operator==(const IconState&) const = default;
+    };
+
     QCoro::Task<> _erase();
     void _restoreOriginal();
     void _showIcons();
@@ -44,4 +51,5 @@ private:
     OutlinedIconButton* undo_;
     QWidget* restoreRow_;
     QPushButton* restore_;
+    std::optional<IconState> shownIcons_;
 };
