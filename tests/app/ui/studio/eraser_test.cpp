@@ -264,6 +264,21 @@ TEST_F(EraserStrokesTest, AnotherPhotoSelectedEndsTheEraserUntilItIsChosenAgain)
     EXPECT_EQ(eraser().photoPath(), folder / "a.jpg");
 }
 
+TEST_F(EraserStrokesTest, TheNarrowStripChoosesTheEraserAgainAndKeepsItsSheetOpen) {
+    page->resize(800, 900);
+    settle();
+    ASSERT_TRUE(page->narrow());
+    select("a.jpg");
+    auto* strip = find<StudioRail>("studio-strip");
+    for (int tap = 0; tap < 2; ++tap) {
+        QTest::mouseClick(strip->buttonFor(StudioPanel::eraser), Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(page->panelSheetOpen()) << tap;
+        EXPECT_TRUE(eraser().active()) << tap;
+    }
+    EXPECT_TRUE(overlay());
+}
+
 TEST_F(EraserStrokesTest, ADragOverA24MegapixelPhotoStartsNoRender) {
     writePhoto("big.jpg", quadrants(6000, 4000), 10);
     openFolder();
