@@ -18,8 +18,11 @@
 #include "app/ui/file_choosers.h"
 #include "app/ui/navigator.h"
 #include "app/ui/panels/adjust_tool_panel.h"
+#include "app/ui/panels/clothing_panel.h"
 #include "app/ui/panels/color_match_panel.h"
 #include "app/ui/panels/crop_tool_panel.h"
+#include "app/ui/panels/eraser_panel.h"
+#include "app/ui/panels/history_panel.h"
 #include "app/ui/panels/id_photo_controller.h"
 #include "app/ui/panels/id_photo_panel.h"
 #include "app/ui/panels/looks_panel.h"
@@ -27,6 +30,7 @@
 #include "app/ui/panels/smart_tools_panel.h"
 #include "app/ui/panels/studio_rail.h"
 #include "app/ui/snack_bar.h"
+#include "app/ui/studio/eraser_controller.h"
 #include "app/ui/studio/filmstrip.h"
 #include "app/ui/studio/panel_area.h"
 #include "app/ui/studio/photo_viewer.h"
@@ -50,7 +54,8 @@ constexpr int kPanelWidth = 340;
 // HomePage::_panelBody makes each of them.
 const std::vector<StudioPanel> kOfferedPanels = {StudioPanel::looks,    StudioPanel::adjust,  StudioPanel::colorMatch,
                                                  StudioPanel::portrait, StudioPanel::smart,   StudioPanel::idPhoto,
-                                                 StudioPanel::crop,     StudioPanel::camera};
+                                                 StudioPanel::crop,     StudioPanel::camera,  StudioPanel::eraser,
+                                                 StudioPanel::clothing, StudioPanel::history};
 
 // The local files a drag carries, in its order; other addresses (http) are left out.
 std::vector<std::filesystem::path> localFiles(const QMimeData& dragged) {
@@ -72,7 +77,11 @@ protected:
 }  // namespace
 
 HomePage::HomePage(AppController& app, QWidget* parent)
-    : QWidget(parent), app_(app), zoom_(new ZoomTransform(this)), liveHoldTimer_(app.makeTimer()) {
+    : QWidget(parent),
+      app_(app),
+      zoom_(new ZoomTransform(this)),
+      liveHoldTimer_(app.makeTimer()),
+      eraser_(new EraserController(this)) {
     setObjectName("home-page");
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
@@ -208,6 +217,18 @@ PanelBody HomePage::_panelBody(StudioPanel panel, PhotoPtr photo, QWidget* paren
             auto* body = new IdPhotoPanel(app_, idPhoto(), std::move(photo), parent);
             return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};
         }
+        case StudioPanel::eraser: {
+            auto* body = new EraserPanel(app_, std::move(photo), *eraser_, parent);
+            return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};
+        }
+        case StudioPanel::clothing: {
+            auto* body = new ClothingPanel(app_, std::move(photo), parent);
+            return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};
+        }
+        case StudioPanel::history: {
+            auto* body = new HistoryPanel(app_, std::move(photo), parent);
+            return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};
+        }
         default: break;
     }
     // Not offered: the rail and the strip have no button for it.
@@ -246,6 +267,7 @@ void HomePage::_placePanelArea() {
 void HomePage::_select(StudioPanel panel) {
     mode_ = StudioMode::retouch;
     panel_ = panel;
+    eraser_->setActive(panel == StudioPanel::eraser, app_.library().selectedPath());
     // The brush tools work on the fitted photo.
     if (panel == StudioPanel::eraser || panel == StudioPanel::liquify) {
         const QSignalBlocker quiet(zoom_);
@@ -303,8 +325,11 @@ void HomePage::_onLibraryChanged() {
         const QSignalBlocker quiet(zoom_);
         zoom_->reset();
     }
+    if (eraser_->active() && eraser_->photoPath() != selected) eraser_->setActive(false);
     _refresh();
 }
+
+BrushTool HomePage::brushTool() const { return eraser_->active() ? BrushTool::eraser : BrushTool::none; }
 
 void HomePage::_noteNewestPhoto() {
     std::optional<std::filesystem::path> newest;

@@ -18,6 +18,7 @@
 
 class AppController;
 class CompactTopBar;
+class EraserController;
 class QHBoxLayout;
 class SingleShotScheduler;
 class QStackedWidget;
@@ -98,6 +99,11 @@ public:
     // The ID photo tool, made the first time its panel or preview is shown; it goes with the
     // window.
     IdPhotoController& idPhoto();
+    // The smart eraser's strokes, one for the window's life; active only while its panel is
+    // shown, for the photo selected when the panel was chosen.
+    EraserController& eraser() const { return *eraser_; }
+    // The brush tool painting on the canvas, if any.
+    BrushTool brushTool() const;
     // The canvas shows the camera's live view: it runs, and no new shot is being held.
     bool showingLive() const;
     // The live view's mirror in effect: as switched on the canvas, else the tether setting.
@@ -190,6 +196,7 @@ private:
     std::unique_ptr<SingleShotScheduler> liveHoldTimer_;
 
     IdPhotoController* idPhoto_ = nullptr;
+    EraserController* eraser_;
 
     // The regions; empty slots wait for their screens.
     StudioTopBar* topBar_ = nullptr;

@@ -73,6 +73,9 @@ std::optional<PanelReset> panelReset(StudioPanel panel, const Adjustments& adjus
                                                     .lensDistortion = 0.0}),
                               QStringLiteral("Reset crop")};
         case StudioPanel::portrait: return PanelReset{resetPortrait(adjustments), QStringLiteral("Reset portrait")};
+        case StudioPanel::clothing:
+            return PanelReset{adjustments.copyWith({.clothSmooth = 0.0, .clothWrinkle = 0.0, .clothBlemish = 0.0}),
+                              QStringLiteral("Reset clothing")};
         case StudioPanel::smart:
             return PanelReset{adjustments.copyWith({.bgBlur = 0.0,
                                                     .bgLight = 0.0,

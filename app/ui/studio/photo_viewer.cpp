@@ -141,7 +141,23 @@ void PhotoViewer::setInputs(ViewerInputs next) {
     } else if (!sameRender) {
         _render();
     }
+    _placeOverlay();
     update();
+}
+
+void PhotoViewer::_placeOverlay() {
+    const bool wanted = inputs_.overlay && !imageSize_.isEmpty() && !error_;
+    if (overlay_ && (!wanted || overlayTool_ != inputs_.overlay->tool || overlayImageSize_ != imageSize_)) {
+        delete overlay_;
+        overlay_ = nullptr;
+    }
+    if (!wanted || overlay_) return;
+    overlayTool_ = inputs_.overlay->tool;
+    overlayImageSize_ = imageSize_;
+    overlay_ = inputs_.overlay->build(imageSize_, this);
+    overlay_->setGeometry(rect());
+    overlay_->show();
+    progress_->raise();
 }
 
 void PhotoViewer::_followZoom(ZoomTransform* zoom) {
@@ -168,6 +184,7 @@ void PhotoViewer::_showProgress() {
 void PhotoViewer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     progress_->move(width() - kProgressSide - kProgressMargin, kProgressMargin);
+    if (overlay_) overlay_->setGeometry(rect());
 }
 
 QCoro::Task<> PhotoViewer::_renderNow() {
@@ -239,10 +256,12 @@ QCoro::Task<> PhotoViewer::_renderNow() {
                 beforeGeometry_ = geometry;
             }
             error_.reset();
+            _placeOverlay();
             update();
             if (onRendered_) onRendered_(afterBytes);
         } else {
             error_ = messageOf(failure);
+            _placeOverlay();
             update();
         }
     }
@@ -254,9 +273,11 @@ QCoro::Task<> PhotoViewer::_renderNow() {
         _showProgress();
 }
 
-bool PhotoViewer::_splitting() const { return inputs_.compare && !before_.isNull(); }
+bool PhotoViewer::_splitting() const { return inputs_.compare && !inputs_.overlay && !before_.isNull(); }
 
-bool PhotoViewer::_zoomable() const { return inputs_.zoom && !_splitting() && !after_.isNull() && !error_; }
+bool PhotoViewer::_zoomable() const {
+    return inputs_.zoom && !inputs_.overlay && !_splitting() && !after_.isNull() && !error_;
+}
 
 void PhotoViewer::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -279,7 +300,7 @@ void PhotoViewer::paintEvent(QPaintEvent*) {
         _paintSplit(painter);
         return;
     }
-    if (inputs_.zoom) painter.setTransform(inputs_.zoom->value());
+    if (_zoomable()) painter.setTransform(inputs_.zoom->value());
     painter.drawImage(viewer::fitImage(after_.size(), size()), after_);
 }
 

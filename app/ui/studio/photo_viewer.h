@@ -27,6 +27,14 @@ QRectF fitImage(QSizeF imageSize, QSizeF boxSize);
 
 }  // namespace viewer
 
+// The layer of the brush tool in use, laid over the whole view above the fitted photo.
+// `build` makes it for the preview's pixel size; it is made anew when that size or `tool`
+// (the layer's model, telling one tool from another) changes.
+struct ViewerOverlay {
+    const QObject* tool = nullptr;
+    std::function<QWidget*(QSize imageSize, QWidget* parent)> build;
+};
+
 // What the studio window hands the viewer at each change.
 struct ViewerInputs {
     std::filesystem::path path{};
@@ -39,6 +47,8 @@ struct ViewerInputs {
     int liquifyRevision = 0;
     // Absent: the picture is shown still.
     ZoomTransform* zoom = nullptr;
+    // Given while a brush tool is active: the photo is shown fitted, unzoomed and unsplit.
+    std::optional<ViewerOverlay> overlay{};
     // The long edge asked of the renderer.
     int previewSize = 1800;
 };
@@ -78,6 +88,8 @@ public:
     bool hasBeforeImage() const { return !before_.isNull(); }
     // The mark is up: a render is under way or due over the picture shown.
     bool showsProgress() const;
+    // The brush tool's layer while one is given and the preview's size is known, else none.
+    QWidget* overlay() const { return overlay_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -104,6 +116,8 @@ private:
     void _paintSplit(QPainter& painter);
     void _paintSpinner(QPainter& painter);
     void _showProgress();
+    // Makes, keeps or removes the tool's layer as the inputs and the preview's size ask.
+    void _placeOverlay();
 
     Renderer renderer_;
     ViewerInputs inputs_;
@@ -124,4 +138,7 @@ private:
     QTimer spinnerTick_;
     int spinnerAngle_ = 0;
     Spinner* progress_;
+    QWidget* overlay_ = nullptr;
+    const QObject* overlayTool_ = nullptr;
+    QSize overlayImageSize_;
 };

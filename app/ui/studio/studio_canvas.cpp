@@ -8,6 +8,8 @@
 #include "app/ui/panels/id_photo_preview.h"
 #include "app/ui/studio/canvas_overlays.h"
 #include "app/ui/studio/empty_state.h"
+#include "app/ui/studio/eraser_controller.h"
+#include "app/ui/studio/eraser_overlay.h"
 #include "app/ui/studio/home_page.h"
 #include "app/ui/studio/live_view_controls.h"
 #include "app/ui/studio/live_view_image.h"
@@ -23,6 +25,12 @@ constexpr int kZoomBarMargin = 12;
 constexpr int kCornerMargin = 24;
 // Between the canvas's edges and the ID photo preview.
 constexpr int kIdPhotoMargin = 32;
+
+// The photo's own pixel grid, where brush positions land: uncropped, unturned, unflipped.
+Adjustments brushView(const Adjustments& adjustments) {
+    return adjustments.copyWith(
+        {.crop = CropRatio::original, .rotation = 0, .flipHorizontal = false, .flipVertical = false, .angle = 0.0});
+}
 
 }  // namespace
 
@@ -53,7 +61,9 @@ StudioCanvas::StudioCanvas(HomePage& page, std::function<void(const QByteArray&)
 void StudioCanvas::refresh() {
     AppController& app = page_.app();
     const PhotoPtr photo = app.library().selected();
-    const bool unedited = photo && page_.showsUnedited();
+    const bool brush = page_.brushTool() != BrushTool::none;
+    // A brush tool paints on the edited photo, never on the unedited one.
+    const bool unedited = photo && page_.showsUnedited() && !brush;
     const bool live = _showLive();
     const bool idPhoto = !live && photo && page_.panel() == StudioPanel::idPhoto;
     if (!live) {
@@ -68,7 +78,7 @@ void StudioCanvas::refresh() {
     countdown_->setVisible(countdown.has_value());
     if (countdown) countdown_->showSeconds(*countdown);
     originalTag_->setVisible(unedited);
-    zoomBar_->setVisible(photo && !idPhoto);
+    zoomBar_->setVisible(photo && !idPhoto && !brush);
     zoomBar_->showScale(page_.zoomScale());
     zoomBar_->adjustSize();
     const std::optional<Histogram>& histogram = page_.histogram();
@@ -121,13 +131,16 @@ void StudioCanvas::_showContent(const PhotoPtr& photo, bool unedited) {
         viewer_ = nullptr;
         return;
     }
+    const BrushTool brush = page_.brushTool();
+    const bool brushing = brush != BrushTool::none;
     ViewerInputs inputs{
         .path = photo->path(),
         // The unedited photo is the neutral edit, with nothing to compare it with.
-        .adjustments = unedited ? Adjustments() : photo->adjustments(),
-        .compare = page_.compare() && !unedited,
+        .adjustments = brushing ? brushView(photo->adjustments()) : unedited ? Adjustments() : photo->adjustments(),
+        .compare = page_.compare() && !unedited && !brushing,
         .sourceVersion = photo->revision(),
-        .zoom = &page_.zoom(),
+        .zoom = brushing ? nullptr : &page_.zoom(),
+        .overlay = _overlayFor(brush),
         .previewSize = studio_zoom::previewSize(page_.viewerAreaSize(), devicePixelRatioF(), page_.zoomScale()),
     };
     if (viewer_) {
@@ -137,6 +150,19 @@ void StudioCanvas::_showContent(const PhotoPtr& photo, bool unedited) {
         viewer_->setOnRendered(onRendered_);
         viewerArea_->layout()->addWidget(viewer_);
     }
+}
+
+std::optional<ViewerOverlay> StudioCanvas::_overlayFor(BrushTool brush) const {
+    switch (brush) {
+        case BrushTool::eraser: {
+            EraserController& eraser = page_.eraser();
+            return ViewerOverlay{&eraser, [&eraser](QSize imageSize, QWidget* parent) -> QWidget* {
+                                     return new EraserOverlay(eraser, imageSize, parent);
+                                 }};
+        }
+        case BrushTool::none: break;
+    }
+    return std::nullopt;
 }
 
 void StudioCanvas::_showIdPhoto(bool shown) {

@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "app/models/photo.h"
+#include "app/ui/studio/studio_state.h"
 
 class CountdownOverlay;
 class DropHint;
@@ -15,6 +17,7 @@ class LiveViewControls;
 class LiveViewImage;
 class OriginalTag;
 class PhotoViewer;
+struct ViewerOverlay;
 class ZoomBar;
 
 // The large area of the studio window in Retouch mode: the camera's live picture while the
@@ -47,6 +50,8 @@ protected:
 private:
     // The empty state, or the viewer showing the photo with its edit or unedited.
     void _showContent(const PhotoPtr& photo, bool unedited);
+    // The layer the brush tool paints on, over the viewer; none without a brush tool.
+    std::optional<ViewerOverlay> _overlayFor(BrushTool brush) const;
     void _placeOverlays();
     // The ID photo tool's preview in place of the viewer, made the first time it is shown.
     void _showIdPhoto(bool shown);

@@ -30,7 +30,8 @@ namespace {
 
 constexpr std::array kOffered = {StudioPanel::looks,    StudioPanel::adjust, StudioPanel::colorMatch,
                                  StudioPanel::portrait, StudioPanel::smart,  StudioPanel::idPhoto,
-                                 StudioPanel::crop,     StudioPanel::camera};
+                                 StudioPanel::crop,     StudioPanel::camera, StudioPanel::eraser,
+                                 StudioPanel::clothing, StudioPanel::history};
 
 class PanelAreaTest : public StudioTest {
 protected:
@@ -126,7 +127,10 @@ TEST_F(PanelAreaTest, TheRailOffersThePanelsThatExistAndMarksTheCurrentOneAndTho
                           {StudioPanel::portrait, false},
                           {StudioPanel::smart, false},
                           {StudioPanel::crop, false},
-                          {StudioPanel::camera, false}};
+                          {StudioPanel::camera, false},
+                          {StudioPanel::eraser, false},
+                          {StudioPanel::clothing, false},
+                          {StudioPanel::history, false}};
     for (StudioPanel chosen : kOffered) {
         tapRail(chosen);
         EXPECT_EQ(page->panel(), chosen);
