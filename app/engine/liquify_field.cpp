@@ -88,6 +88,10 @@ bool LiquifyField::isEmpty() const {
            std::none_of(dy_.begin(), dy_.end(), moved);
 }
 
+void LiquifyField::clear() {
+    for (std::vector<float>* plane : {&dx_, &dy_, &freezeMask_}) std::fill(plane->begin(), plane->end(), 0.f);
+}
+
 void LiquifyField::dab(LiquifyTool tool, double x, double y, double density, double moveX,
                        double moveY, double strength, double radius, double rate) {
     const double r = std::max(radius * std::max(w_, h_), 1.5);

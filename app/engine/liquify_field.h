@@ -48,6 +48,8 @@ public:
 
     // True when no displacement has a magnitude above 0.0001; the freeze mask is not looked at.
     bool isEmpty() const;
+    // Every displacement and the freeze mask back to 0, the grid's sides kept.
+    void clear();
 
     // One brush dab, in place. `x`, `y`: the brush centre, photo coordinates 0..1; `density`:
     // the hardness of the brush edge, clamped to 0..1; `moveX`, `moveY`: the pointer's movement
