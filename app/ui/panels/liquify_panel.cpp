@@ -30,6 +30,7 @@ namespace {
 constexpr int kTileGap = 8;
 constexpr int kTilesPerRow = 3;
 constexpr int kBeforeTitle = 16;
+constexpr int kUnderTitle = 8;
 constexpr int kSideSpace = 16;
 constexpr int kResetIcon = 18;
 // The Rate slider while the tool has no rate.
@@ -173,6 +174,7 @@ LiquifyPanel::LiquifyPanel(AppController& app, LiquifyController& controller, st
     toolTitle_ = new ThemedLabel(&TextTheme::titleSmall, body);
     toolTitle_->setObjectName("liquify-tool-title");
     column->addWidget(toolTitle_);
+    column->addSpacing(kUnderTitle);
     size_ = _slider("liquify-size", 0.3, [this](double value) { controller_.set({.size = value}); }, body);
     density_ = _slider("liquify-density", 0.4, [this](double value) { controller_.set({.density = value}); }, body);
     pressure_ =
