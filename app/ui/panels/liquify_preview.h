@@ -13,7 +13,9 @@
 // without liquify, rendered once at the preview's size) warped by the working field of each
 // revision, off the UI thread. One warp runs at a time and only the newest revision waits
 // for it, a newer one replacing it, so a fast stroke skips revisions rather than queueing
-// them. The last warped picture stays until the next one is ready. UI thread only.
+// them. A warp over the same base makes anew only the pixels whose displacement changed
+// since the picture before it. The last warped picture stays until the next one is ready.
+// UI thread only.
 class LiquifyPreview : public QObject {
     Q_OBJECT
 
@@ -34,9 +36,6 @@ public:
     bool warping() const { return warping_; }
     bool revisionWaiting() const { return waiting_.has_value(); }
 
-    // `base` warped by `field`, as a picture to paint.
-    static QImage warp(const cv::Mat& base, const LiquifyField& field);
-
 signals:
     // A new warped picture is ready.
     void changed();
@@ -46,15 +45,25 @@ private:
         int revision;
         LiquifyField field;
     };
+    // A warp of the base: its pixels, the field that made them and the picture to paint.
+    struct Warped {
+        cv::Mat pixels;
+        std::shared_ptr<const LiquifyField> field;
+        QImage image;
+    };
 
+    static Warped _warp(const cv::Mat& base, std::shared_ptr<const LiquifyField> field,
+                        const std::optional<Warped>& before);
     void _warpNext();
-    QCoro::Task<> _warp(Request request);
+    QCoro::Task<> _run(Request request);
 
     std::shared_ptr<const cv::Mat> base_;
     // Counts the bases; a warp of any but the newest is not shown.
     int baseGeneration_ = 0;
     std::optional<Request> waiting_;
     bool warping_ = false;
+    // The newest warp of the present base.
+    std::optional<Warped> warped_;
     QImage image_;
     std::optional<int> revision_;
 };

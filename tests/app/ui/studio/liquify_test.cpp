@@ -433,15 +433,40 @@ TEST_F(LiquifyTest, TwoFingersSetOnlyTheViewTransform) {
 }
 
 TEST_F(LiquifyTest, ThePreviewIsTheBaseWarpedByTheWorkingField) {
+    struct Step {
+        const char* what;
+        std::function<void(LiquifyController&, LiquifyOverlay*)> paint;
+    };
+    const Step steps[] = {
+        {"a first stroke", [](LiquifyController&, LiquifyOverlay* overlay) {
+             stroke(overlay, {0.3, 0.3}, {{0.45, 0.4}, {0.6, 0.5}});
+         }},
+        {"a bloat at a corner, over the picture before",
+         [](LiquifyController& tool, LiquifyOverlay* overlay) {
+             tool.set({.tool = LiquifyTool::bloat, .size = 0.5});
+             stroke(overlay, {0.98, 0.02}, {{0.98, 0.02}});
+         }},
+        {"a freeze mask alone", [](LiquifyController& tool, LiquifyOverlay* overlay) {
+             tool.set({.tool = LiquifyTool::freeze});
+             stroke(overlay, {0.5, 0.8}, {{0.6, 0.8}});
+         }},
+        {"Reset all", [](LiquifyController& tool, LiquifyOverlay*) { tool.resetAll(); }},
+    };
     openTool(openPhoto());
-    stroke(showOverlay(), {0.3, 0.3}, {{0.45, 0.4}, {0.6, 0.5}});
-    const cv::Mat base = quadrants(kPhotoWidth, kPhotoHeight);
+    LiquifyOverlay* overlay = showOverlay();
+    // Fine detail everywhere, so that any pixel read from elsewhere shows.
+    cv::Mat base(kPhotoHeight, kPhotoWidth, CV_8UC3);
+    cv::randu(base, 0, 256);
     LiquifyPreview preview;
     preview.setBase(base.clone());
-    preview.show(liquify->revision(), liquify->field());
-    ASSERT_TRUE(eventually([&] { return preview.revision() == liquify->revision(); }));
-    EXPECT_EQ(preview.image(), pictureOf(liquify->field().apply(base)));
-    EXPECT_NE(preview.image(), pictureOf(base));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.paint(*liquify, overlay);
+        preview.show(liquify->revision(), liquify->field());
+        ASSERT_TRUE(eventually([&] { return preview.revision() == liquify->revision(); }));
+        EXPECT_EQ(preview.image(), pictureOf(liquify->field().apply(base)));
+    }
+    EXPECT_EQ(preview.image(), pictureOf(base)) << "after Reset all";
 }
 
 TEST_F(LiquifyTest, ABurstOfDabsWarpsOneRevisionAtATimeAndOnlyTheNewestWaits) {
@@ -461,7 +486,7 @@ TEST_F(LiquifyTest, ABurstOfDabsWarpsOneRevisionAtATimeAndOnlyTheNewestWaits) {
     EXPECT_TRUE(preview.revisionWaiting());
     ASSERT_TRUE(eventually([&] { return !preview.warping(); }));
     EXPECT_EQ(shown, (std::vector<int>{1, 20}));
-    EXPECT_EQ(preview.image(), LiquifyPreview::warp(quadrants(kPhotoWidth, kPhotoHeight), liquify->field()));
+    EXPECT_EQ(preview.image(), pictureOf(liquify->field().apply(quadrants(kPhotoWidth, kPhotoHeight))));
 
     // A warp of a former base is not shown.
     testpanels::send(overlay, QEvent::MouseMove, {400, 120}, Qt::LeftButton);
