@@ -178,7 +178,9 @@ void Floor(benchmark::State& state) {
     int update = 1;
     for (auto _ : state) {
         const QPointF at = strokePoint(update % kUpdates), from = strokePoint((update - 1) % kUpdates);
-        field.dab(LiquifyTool::warp, at.x(), at.y(), 0.4, at.x() - from.x(), at.y() - from.y(), 0.32, 0.067, 1.9);
+        // The controller's first brush: Warp at size 0.3, density 0.4, pressure 0.2, rate 0.1.
+        field.dab(LiquifyTool::warp, at.x(), at.y(), 0.4, at.x() - from.x(), at.y() - from.y(), 0.2 * 0.85 + 0.15,
+                  LiquifyController::brushRadius(0.3), 0.1 * 9 + 1);
         const cv::Mat warped = field.apply(base);
         paint(screen, QImage(warped.data, warped.cols, warped.rows, int(warped.step), QImage::Format_BGR888));
         ++update;
