@@ -21,6 +21,8 @@ constexpr int kNewFieldSide = 256;
 constexpr double kEmptyBelow = 0.0001;
 // The 5 x 5 neighbourhood of the smoothing brush reaches this far from its cell.
 constexpr int kSmoothReach = 2;
+// How many cells beside a changed one its change may reach in a warped image.
+constexpr int kCubicReach = 3;
 
 std::uint32_t bigEndianAt(const char* bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
@@ -50,20 +52,21 @@ void appendPlane(QByteArray& bytes, const std::vector<float>& plane) {
     }
 }
 
-// The full-size map of one plane: its displacements scaled from cells to pixels by `scale`,
-// enlarged bicubically to `size`, plus each pixel's own position along `axis` (0 for x), so
-// that remap reads absolute positions.
+// The map of one plane over `area` of an image of `size`: its displacements scaled from
+// cells to pixels by `scale`, enlarged bicubically to `size`, plus each pixel's own position
+// along `axis` (0 for x), so that remap reads absolute positions.
 cv::Mat pixelMap(const std::vector<float>& plane, int w, int h, double scale, cv::Size size,
-                 int axis) {
+                 const cv::Rect& area, int axis) {
     const cv::Mat cells(h, w, CV_32F, const_cast<float*>(plane.data()));
     cv::Mat scaled, map;
     cells.convertTo(scaled, CV_32F, scale);
     cv::resize(scaled, map, size, 0, 0, cv::INTER_CUBIC);
-    for (int y = 0; y < map.rows; ++y) {
-        float* row = map.ptr<float>(y);
-        for (int x = 0; x < map.cols; ++x) row[x] += float(axis == 0 ? x : y);
+    cv::Mat within = map(area);
+    for (int y = 0; y < within.rows; ++y) {
+        float* row = within.ptr<float>(y);
+        for (int x = 0; x < within.cols; ++x) row[x] += float(axis == 0 ? area.x + x : area.y + y);
     }
-    return map;
+    return within;
 }
 
 }  // namespace
@@ -86,6 +89,10 @@ bool LiquifyField::isEmpty() const {
     const auto moved = [](float v) { return std::abs(v) > kEmptyBelow; };
     return std::none_of(dx_.begin(), dx_.end(), moved) &&
            std::none_of(dy_.begin(), dy_.end(), moved);
+}
+
+void LiquifyField::clear() {
+    for (std::vector<float>* plane : {&dx_, &dy_, &freezeMask_}) std::fill(plane->begin(), plane->end(), 0.f);
 }
 
 void LiquifyField::dab(LiquifyTool tool, double x, double y, double density, double moveX,
@@ -184,16 +191,45 @@ void LiquifyField::dab(LiquifyTool tool, double x, double y, double density, dou
     }
 }
 
+cv::Mat LiquifyField::apply(const cv::Mat& image) const {
+    cv::Mat warped(image.size(), image.type());
+    applyWithin(image, warped, cv::Rect(cv::Point(), image.size()));
+    return warped;
+}
+
 // OpenCV 4.6 has no relative-map flag for remap, so the maps carry each pixel's own position
 // added to its offset, which reads exactly the same pixels.
-cv::Mat LiquifyField::apply(const cv::Mat& image) const {
-    cv::Mat warped;
-    {
-        const cv::Mat mapX = pixelMap(dx_, w_, h_, double(image.cols) / w_, image.size(), 0);
-        const cv::Mat mapY = pixelMap(dy_, w_, h_, double(image.rows) / h_, image.size(), 1);
-        cv::remap(image, warped, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REFLECT, cv::Scalar());
+void LiquifyField::applyWithin(const cv::Mat& image, cv::Mat& warped, const cv::Rect& area) const {
+    if (area.empty()) return;
+    const cv::Mat mapX = pixelMap(dx_, w_, h_, double(image.cols) / w_, image.size(), area, 0);
+    const cv::Mat mapY = pixelMap(dy_, w_, h_, double(image.rows) / h_, image.size(), area, 1);
+    cv::Mat within = warped(area);
+    cv::remap(image, within, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REFLECT, cv::Scalar());
+}
+
+cv::Rect LiquifyField::changedArea(const LiquifyField& other, cv::Size size) const {
+    const cv::Rect whole(cv::Point(), size);
+    if (other.w_ != w_ || other.h_ != h_) return whole;
+    int left = w_, right = -1, top = h_, bottom = -1;
+    for (int row = 0; row < h_; ++row) {
+        for (int column = 0; column < w_; ++column) {
+            const std::size_t k = std::size_t(row) * w_ + column;
+            if (dx_[k] == other.dx_[k] && dy_[k] == other.dy_[k]) continue;
+            left = std::min(left, column);
+            right = std::max(right, column);
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+        }
     }
-    return warped;
+    if (right < 0) return {};
+    // The bicubic enlargement reads the 4 x 4 cells around each pixel, so a cell reaches the
+    // pixels up to two cells beyond it; one more keeps clear of rounding.
+    const double cellWidth = double(size.width) / w_, cellHeight = double(size.height) / h_;
+    const cv::Point from(int(std::floor((left - kCubicReach) * cellWidth)),
+                         int(std::floor((top - kCubicReach) * cellHeight)));
+    const cv::Point to(int(std::ceil((right + 1 + kCubicReach) * cellWidth)),
+                       int(std::ceil((bottom + 1 + kCubicReach) * cellHeight)));
+    return cv::Rect(from, to) & whole;
 }
 
 std::optional<LiquifyField> LiquifyField::load(const fs::path& path) {

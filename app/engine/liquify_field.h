@@ -48,6 +48,8 @@ public:
 
     // True when no displacement has a magnitude above 0.0001; the freeze mask is not looked at.
     bool isEmpty() const;
+    // Every displacement and the freeze mask back to 0, the grid's sides kept.
+    void clear();
 
     // One brush dab, in place. `x`, `y`: the brush centre, photo coordinates 0..1; `density`:
     // the hardness of the brush edge, clamped to 0..1; `moveX`, `moveY`: the pointer's movement
@@ -60,6 +62,12 @@ public:
     // `image` (CV_8UC3) warped by the field, a new image of the same size; the field is
     // stretched to the image whatever aspect it was made for.
     cv::Mat apply(const cv::Mat& image) const;
+    // The pixels of `area` of `warped` (of `image`'s size and type) made anew as `apply` makes
+    // them; the rest of `warped` is left as it is.
+    void applyWithin(const cv::Mat& image, cv::Mat& warped, const cv::Rect& area) const;
+    // The pixels of an image of `size` whose warp by this field may differ from their warp
+    // by `other`: empty when no displacement differs, the whole image for another grid.
+    cv::Rect changedArea(const LiquifyField& other, cv::Size size) const;
 
     // The field of the "LQFY" file at `path`; none for a missing, foreign or truncated file
     // and for a header declaring a side of 0 or above kLargestFileSide. An existing file that

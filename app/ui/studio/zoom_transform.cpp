@@ -23,9 +23,9 @@ void ZoomTransform::setValue(const QTransform& value) {
     emit changed();
 }
 
-double ZoomTransform::scale() const {
-    const double sx = std::hypot(value_.m11(), value_.m12());
-    const double sy = std::hypot(value_.m21(), value_.m22());
+double ZoomTransform::scaleOf(const QTransform& transform) {
+    const double sx = std::hypot(transform.m11(), transform.m12());
+    const double sy = std::hypot(transform.m21(), transform.m22());
     return std::max(sx, sy);
 }
 

@@ -23,7 +23,8 @@ public:
     void reset() { setValue(QTransform()); }
 
     // The largest scale factor on either axis; 1 at fit.
-    double scale() const;
+    double scale() const { return scaleOf(value_); }
+    static double scaleOf(const QTransform& transform);
 
     // A zoom by s (clamped to 1..8) about the centre of an area of `size`.
     static QTransform centred(double s, QSizeF size);

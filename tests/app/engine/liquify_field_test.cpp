@@ -307,6 +307,48 @@ TEST_F(LiquifyFile, EmptyFieldWarpsNothingAndAConstantFieldShiftsEveryPixel) {
     }
 }
 
+TEST(LiquifyWarp, RewarpingTheChangedAreaGivesTheWholeWarp) {
+    struct Case {
+        const char* what;
+        std::vector<Dab> more;
+        // The most of the image the changed area may cover.
+        double share;
+    };
+    const Case cases[] = {
+        {"a warp in the middle", {{.tool = LiquifyTool::warp, .moveX = 0.01, .moveY = 0.02}}, 0.01},
+        {"a bloat at the top left corner", {{.tool = LiquifyTool::bloat, .x = 0, .y = 0, .radius = 0.05}}, 0.01},
+        {"a twirl at the bottom right edge",
+         {{.tool = LiquifyTool::twirl, .x = 1, .y = 0.97, .radius = 0.03, .rate = 5}},
+         0.01},
+        {"two pushes far apart, within one rectangle",
+         {{.tool = LiquifyTool::pushLeft, .x = 0.1, .y = 0.8, .moveX = 0.02},
+          {.tool = LiquifyTool::pushRight, .x = 0.9, .y = 0.1, .moveY = 0.02}},
+         1},
+    };
+    // Not the grid's shape, so cells are wider than high.
+    const cv::Mat image = randomImage(400, 900);
+    LiquifyField first = LiquifyField::forAspect(1);
+    Dab{.tool = LiquifyTool::warp, .x = 0.4, .y = 0.4, .moveX = 0.03, .radius = 0.1}.on(first);
+    const cv::Mat before = first.apply(image);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LiquifyField next = first.copy();
+        for (const Dab& dab : c.more) dab.on(next);
+        const cv::Rect area = next.changedArea(first, image.size());
+        EXPECT_FALSE(area.empty());
+        EXPECT_LE(area.area(), image.size().area() * c.share);
+        cv::Mat warped = before.clone();
+        next.applyWithin(image, warped, area);
+        EXPECT_TRUE(sameBytes(warped, next.apply(image)));
+    }
+
+    // The freeze mask moves no pixel; another grid may move any.
+    LiquifyField frozen = first.copy();
+    Dab{.tool = LiquifyTool::freeze}.on(frozen);
+    EXPECT_TRUE(frozen.changedArea(first, image.size()).empty());
+    EXPECT_EQ(LiquifyField::forAspect(2).changedArea(first, image.size()), cv::Rect(0, 0, 900, 400));
+}
+
 TEST_F(LiquifyFile, SavedFieldLoadsWithIdenticalPlanes) {
     LiquifyField field = LiquifyField::forAspect(1.5);
     Dab{.tool = LiquifyTool::twirl, .x = 0.3, .y = 0.6, .radius = 0.1, .rate = 5}.on(field);
