@@ -1,10 +1,13 @@
 #include "app/engine/ai/retouch_filters.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/photo.hpp>
+
+#include "app/engine/ai/retouch_pixels.h"
 
 namespace {
 
@@ -12,26 +15,34 @@ namespace {
 // around a band stay a small share of it.
 constexpr int kBandRows = 128;
 
-// `filter(source, target, from)` over the rows of `image` in bands on the cores, into a result
-// of `type`, for the bands that hold any of the `wanted` rows (the others 0). Each band filters
-// its rows together with `reach` rows on either side, cut off at the image's edges, as an image
-// of its own (its first row is row `from` of the image): the border rule then applies at the
-// image's edges alone, and the rows it keeps see all they would see in one call.
+// Scratch images of one run of bands: made at the first band's size and reused by the next,
+// so the allocator does not hand back, and the system fault in, fresh pages for every band.
+using FilterScratch = std::array<cv::Mat, 4>;
+
+// `filter(source, kept, out, scratch, from)` over the rows of `image` in bands on the cores,
+// into a result of `type`, for the bands that hold any of the `wanted` rows (the others 0).
+// Each band filters its rows together with `reach` rows on either side, cut off at the image's
+// edges, as an image of its own (its first row is row `from` of the image): the border rule
+// then applies at the image's edges alone, and the rows it keeps (`kept` of `source`, written
+// to `out`, the result's rows) see all they would see in one call. A few neighbouring bands
+// run on one thread with one scratch.
 template <typename Filter>
 cv::Mat filterInBands(const cv::Mat& image, int reach, int type, cv::Range wanted, Filter&& filter) {
     const cv::Range all(0, image.rows);
     wanted = wanted == cv::Range::all() ? all : cv::Range(std::max(wanted.start, 0), std::min(wanted.end, image.rows));
-    cv::Mat result = wanted == all ? cv::Mat(image.size(), type) : cv::Mat::zeros(image.size(), type);
+    cv::Mat result = retouch::fullSize(image.size(), type);
+    if (wanted != all) result.setTo(0);
     if (wanted.start >= wanted.end) return result;
     const int rows = std::max(kBandRows, 4 * reach);
     const int first = wanted.start / rows, bands = (wanted.end + rows - 1) / rows - first;
-    cv::parallel_for_(cv::Range(first, first + bands), [&](const cv::Range& range) {
-        for (int band = range.start; band < range.end; ++band) {
+    const int runs = std::min(bands, 2 * std::max(cv::getNumThreads(), 1));
+    cv::parallel_for_(cv::Range(0, runs), [&](const cv::Range& range) {
+        FilterScratch scratch;
+        for (int band = first + range.start * bands / runs; band < first + range.end * bands / runs; ++band) {
             const int top = band * rows, bottom = std::min(image.rows, top + rows);
             const int from = std::max(0, top - reach), to = std::min(image.rows, bottom + reach);
-            cv::Mat filtered;
-            filter(image.rowRange(from, to), filtered, from);
-            filtered.rowRange(top - from, bottom - from).copyTo(result.rowRange(top, bottom));
+            cv::Mat out = result.rowRange(top, bottom);
+            filter(image.rowRange(from, to), cv::Range(top - from, bottom - from), out, scratch, from);
         }
     });
     return result;
@@ -46,25 +57,34 @@ cv::Size scaledSize(cv::Size size, double factor) {
 }
 
 cv::Mat gaussianBlur(const cv::Mat& image, int k, double sigma, cv::Range rows) {
-    return filterInBands(image, k / 2, image.type(), rows, [&](const cv::Mat& source, cv::Mat& target, int) {
-        cv::GaussianBlur(source, target, cv::Size(k, k), sigma, 0, cv::BORDER_DEFAULT | cv::BORDER_ISOLATED);
-    });
+    return filterInBands(image, k / 2, image.type(), rows,
+                         [&](const cv::Mat& source, cv::Range kept, cv::Mat& out, FilterScratch& scratch, int) {
+                             cv::GaussianBlur(source, scratch[0], cv::Size(k, k), sigma, 0,
+                                              cv::BORDER_DEFAULT | cv::BORDER_ISOLATED);
+                             scratch[0].rowRange(kept).copyTo(out);
+                         });
 }
 
 cv::Mat medianBlur(const cv::Mat& image, int k) {
     return filterInBands(image, k / 2, image.type(), cv::Range::all(),
-                         [&](const cv::Mat& source, cv::Mat& target, int) { cv::medianBlur(source, target, k); });
+                         [&](const cv::Mat& source, cv::Range kept, cv::Mat& out, FilterScratch& scratch, int) {
+                             cv::medianBlur(source, scratch[0], k);
+                             scratch[0].rowRange(kept).copyTo(out);
+                         });
 }
 
 cv::Mat withTexture(const cv::Mat& base, const cv::Mat& image, int k, double sigma, double share, cv::Range rows) {
-    return filterInBands(image, k / 2, CV_32FC3, rows, [&](const cv::Mat& source, cv::Mat& target, int from) {
-        cv::Mat full, blurred;
-        source.convertTo(full, CV_32F);
-        cv::GaussianBlur(full, blurred, cv::Size(k, k), sigma, 0, cv::BORDER_DEFAULT | cv::BORDER_ISOLATED);
-        cv::subtract(full, blurred, blurred);
-        base.rowRange(from, from + source.rows).convertTo(full, CV_32F);
-        cv::addWeighted(full, 1, blurred, share, 0, target);
-    });
+    return filterInBands(image, k / 2, CV_32FC3, rows,
+                         [&](const cv::Mat& source, cv::Range kept, cv::Mat& out, FilterScratch& scratch, int from) {
+                             cv::Mat &full = scratch[0], &blurred = scratch[1], &texture = scratch[2], &under = scratch[3];
+                             source.convertTo(full, CV_32F);
+                             cv::GaussianBlur(full, blurred, cv::Size(k, k), sigma, 0,
+                                              cv::BORDER_DEFAULT | cv::BORDER_ISOLATED);
+                             // Only the kept rows: the others are the neighbours' own.
+                             cv::subtract(full.rowRange(kept), blurred.rowRange(kept), texture);
+                             base.rowRange(from + kept.start, from + kept.end).convertTo(under, CV_32F);
+                             cv::addWeighted(under, 1, texture, share, 0, out);
+                         });
 }
 
 cv::Mat boundedGauss(const cv::Mat& image, double sigma, cv::Range rows) {
@@ -80,7 +100,7 @@ cv::Mat boundedGauss(const cv::Mat& image, double sigma, cv::Range rows) {
                          int(std::ceil(rows.end * down)) + kCubicReach);
     }
     small = gaussianBlur(small, kMaxTaps, sigma * factor, rows);
-    cv::Mat restored;
+    cv::Mat restored = fullSize(image.size(), image.type());
     cv::resize(small, restored, image.size(), 0, 0, cv::INTER_CUBIC);
     return restored;
 }
