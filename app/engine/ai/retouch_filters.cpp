@@ -8,6 +8,7 @@
 #include <opencv2/photo.hpp>
 
 #include "app/engine/ai/retouch_pixels.h"
+#include "app/engine/bands.h"
 
 namespace {
 
@@ -48,6 +49,36 @@ cv::Mat filterInBands(const cv::Mat& image, int reach, int type, cv::Range wante
     return result;
 }
 
+// Columns per strip of a pass down a float image: a multiple of 64 so every value keeps the
+// place in the vector steps of OpenCV's column filter that it has in one call on all columns.
+constexpr int kStripColumns = 64;
+
+// GaussianBlur of a float image as its two passes, each cut where it needs no neighbours:
+// across in bands of rows, then down in strips of columns, so no band filters the rows around
+// it a second time. The bytes are one call's, which also keeps its pass across as floats.
+cv::Mat floatGaussianBlur(const cv::Mat& image, int k, double sigma, cv::Range wanted) {
+    const int reach = k / 2;
+    const cv::Mat kernel = cv::getGaussianKernel(k, sigma, CV_32F), one = cv::Mat::ones(1, 1, CV_32F);
+    constexpr int border = cv::BORDER_DEFAULT | cv::BORDER_ISOLATED;
+    const cv::Range read(std::max(0, wanted.start - reach), std::min(image.rows, wanted.end + reach));
+    cv::Mat across = retouch::fullSize({image.cols, read.size()}, image.type());
+    engine::forEachBand(across, [&](cv::Range rows, engine::BandScratch&) {
+        cv::Mat out = across.rowRange(rows);
+        cv::sepFilter2D(image.rowRange(read.start + rows.start, read.start + rows.end), out, CV_32F, kernel, one,
+                        cv::Point(-1, -1), 0, border);
+    });
+    cv::Mat result = retouch::fullSize(image.size(), image.type());
+    if (wanted.size() != image.rows) result.setTo(0);
+    const int strips = (image.cols + kStripColumns - 1) / kStripColumns;
+    cv::parallel_for_(cv::Range(0, strips), [&](const cv::Range& range) {
+        const cv::Range columns(range.start * kStripColumns, std::min(image.cols, range.end * kStripColumns));
+        cv::Mat down;
+        cv::sepFilter2D(across.colRange(columns), down, CV_32F, one, kernel, cv::Point(-1, -1), 0, border);
+        down.rowRange(wanted.start - read.start, wanted.end - read.start).copyTo(result(wanted, columns));
+    });
+    return result;
+}
+
 }  // namespace
 
 namespace retouch {
@@ -57,6 +88,13 @@ cv::Size scaledSize(cv::Size size, double factor) {
 }
 
 cv::Mat gaussianBlur(const cv::Mat& image, int k, double sigma, cv::Range rows) {
+    if (image.depth() == CV_32F) {
+        const cv::Range wanted = rows == cv::Range::all() ? cv::Range(0, image.rows)
+                                                          : cv::Range(std::max(rows.start, 0), std::min(rows.end, image.rows));
+        if (wanted.start >= wanted.end) return cv::Mat::zeros(image.size(), image.type());
+        return floatGaussianBlur(image, k, sigma, wanted);
+    }
+    // The fixed-point blur of bytes rounds once, after both passes: it stays one call per band.
     return filterInBands(image, k / 2, image.type(), rows,
                          [&](const cv::Mat& source, cv::Range kept, cv::Mat& out, FilterScratch& scratch, int) {
                              cv::GaussianBlur(source, scratch[0], cv::Size(k, k), sigma, 0,
