@@ -12,9 +12,10 @@
 
 namespace {
 
-// Rows per band of a neighbourhood filter: at least four times its reach, so the rows read
-// around a band stay a small share of it.
-constexpr int kBandRows = 128;
+// Rows per band of a neighbourhood filter: a share of the image's rows, so a preview's rows
+// still make bands for every core, between these bounds and at least four times the filter's
+// reach, so the rows read around a band stay a small share of it.
+constexpr int kBandShare = 32, kMinBandRows = 16, kMaxBandRows = 128;
 
 // Scratch images of one run of bands: made at the first band's size and reused by the next,
 // so the allocator does not hand back, and the system fault in, fresh pages for every band.
@@ -34,7 +35,7 @@ cv::Mat filterInBands(const cv::Mat& image, int reach, int type, cv::Range wante
     cv::Mat result = retouch::fullSize(image.size(), type);
     if (wanted != all) result.setTo(0);
     if (wanted.start >= wanted.end) return result;
-    const int rows = std::max(kBandRows, 4 * reach);
+    const int rows = std::max(std::clamp(image.rows / kBandShare, kMinBandRows, kMaxBandRows), 4 * reach);
     const int first = wanted.start / rows, bands = (wanted.end + rows - 1) / rows - first;
     const int runs = std::min(bands, 2 * std::max(cv::getNumThreads(), 1));
     cv::parallel_for_(cv::Range(0, runs), [&](const cv::Range& range) {
