@@ -93,7 +93,7 @@ cv::Mat AiRetouch::apply(cv::Mat image, const Adjustments& recipe, const PhotoAn
         image = _removeBlemishes(image, analysis, f.clothBlemish, clothes, false);
     }
     if (f.redEye > 0 || f.eyeWhiten > 0 || f.teethWhiten > 0 || f.catchlight > 0) {
-        image = image.clone();
+        image = retouch::copied(image);
         if (f.redEye > 0) RetouchMore::removeRedEye(image, faces, f.redEye);
         if (f.eyeWhiten > 0) RetouchMore::whitenEyes(image, faces, f.eyeWhiten);
         if (f.teethWhiten > 0) RetouchMore::whitenTeeth(image, faces, f.teethWhiten);

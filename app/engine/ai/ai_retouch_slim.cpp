@@ -18,7 +18,7 @@ double AiRetouch::_smoothstep(double t) { return t * t * (3 - 2 * t); }
 
 cv::Mat AiRetouch::_slimFaces(const cv::Mat& image, const std::vector<Face>& faces, double amount) {
     const int width = image.cols, height = image.rows;
-    cv::Mat result = image.clone();
+    cv::Mat result = retouch::copied(image);
     for (const Face& face : faces) {
         const auto& p = face.landmarks();
         const double fw = face.w() * width;

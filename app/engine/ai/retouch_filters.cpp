@@ -158,7 +158,7 @@ cv::Range rowsReached(const cv::Mat& mask) {
 }
 
 cv::Mat inpaintAround(const cv::Mat& image, const cv::Mat& spots, double radius) {
-    cv::Mat result = image.clone();
+    cv::Mat result = copied(image);
     const cv::Rect bounds = cv::boundingRect(spots);
     if (bounds.empty()) return result;
     // The fill reads the known pixels within its radius of the spots, and their distances

@@ -18,6 +18,12 @@ cv::Mat fullSize(cv::Size size, int type) {
     return image;
 }
 
+cv::Mat copied(const cv::Mat& image) {
+    cv::Mat copy = fullSize(image.size(), image.type());
+    image.copyTo(copy);
+    return copy;
+}
+
 cv::Mat converted(const cv::Mat& image, int depth, double alpha, double beta) {
     return inBands(image.size(), CV_MAKETYPE(depth, image.channels()),
                    [&](cv::Range rows, cv::Mat& target, engine::BandScratch&) {

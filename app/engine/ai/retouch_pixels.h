@@ -13,6 +13,8 @@ namespace retouch {
 // time where it can: the stages make several full-size images each, and faulting each in 4 KB
 // at a time costs more than the arithmetic on it.
 cv::Mat fullSize(cv::Size size, int type);
+// A copy of `image` in such pages.
+cv::Mat copied(const cv::Mat& image);
 
 // A new image of `size` and `type` whose rows `fill(rows, target)` writes band by band;
 // `target` is the band's view of the result.
