@@ -94,7 +94,11 @@ cv::Mat AiRetouch::_removeBlemishes(const cv::Mat& image, const PhotoAnalysis& a
     cv::Mat found = spots(inside);
     found.forEach<uchar>([&](uchar& v, const int* at) { v = blemish[std::size_t(labels.at<int>(at[0], at[1]))]; });
     labels.release();
-    cv::dilate(spots, spots, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
+    // The spots lie inside the search area: the widening reaches two pixels around it alone.
+    const cv::Rect widened = cv::Rect(inside.x - 2, inside.y - 2, inside.width + 4, inside.height + 4) &
+                             cv::Rect(0, 0, width, height);
+    cv::Mat around = spots(widened);
+    cv::dilate(around, around, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
     return retouch::inpaintAround(image, spots, std::max(3.0, longest / 600.0));
 }
 
