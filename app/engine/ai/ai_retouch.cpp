@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
+#include <utility>
+#include <vector>
 
 #include "app/engine/ai/makeup.h"
 #include "app/engine/ai/retouch_extra.h"
@@ -26,11 +29,17 @@ double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 int sign(double v) { return (v > 0) - (v < 0); }
 
-// Adds one feathered, filled ellipse (centre and radii in fractions of the mask, angle in
-// degrees) at `weight`, on a patch around it, keeping the larger value where ovals meet.
-void oval(cv::Mat& mask, double cx, double cy, double rx, double ry, double weight, double angle = 0) {
-    if (weight <= 0) return;
-    const int width = mask.cols, height = mask.rows;
+// A filled ellipse: centre and radii in fractions of the mask, its weight, angle in degrees.
+struct Oval {
+    double cx, cy, rx, ry, weight, angle = 0;
+};
+
+// One oval feathered on a patch around it: the patch and where it lies in a mask of `size`;
+// an empty patch where it has no weight or lies outside.
+std::pair<cv::Rect, cv::Mat> feathered(const Oval& oval, cv::Size size) {
+    const auto [cx, cy, rx, ry, weight, angle] = oval;
+    if (weight <= 0) return {};
+    const int width = size.width, height = size.height;
     const int a = std::max(1, int(std::lround(rx * width)));
     const int b = std::max(1, int(std::lround(ry * height)));
     const double sigma = std::max(1.0, 0.35 * std::min(a, b));
@@ -40,14 +49,27 @@ void oval(cv::Mat& mask, double cx, double cy, double rx, double ry, double weig
     const int left = int(std::clamp(u - half, 0L, long(width))), right = int(std::clamp(u + half + 1, 0L, long(width)));
     const int top = int(std::clamp(v - half, 0L, long(height))),
               bottom = int(std::clamp(v + half + 1, 0L, long(height)));
-    if (left >= right || top >= bottom) return;
+    if (left >= right || top >= bottom) return {};
     cv::Mat patch = cv::Mat::zeros(bottom - top, right - left, CV_32F);
     cv::ellipse(patch, cv::Point(u - left, v - top), cv::Size(a, b), angle, 0, 360, cv::Scalar::all(clamp01(weight)),
                 -1, cv::LINE_8);
     // Through the bounded blur: a large face's feather would take hundreds of taps.
-    const cv::Mat blurred = retouch::boundedGauss(patch, sigma);
-    cv::Mat region = mask(cv::Range(top, bottom), cv::Range(left, right));
-    cv::max(region, blurred, region);
+    return {cv::Rect(left, top, right - left, bottom - top), retouch::boundedGauss(patch, sigma)};
+}
+
+// The ovals feathered side by side on the cores, then laid over `mask` keeping the larger value
+// where they meet, which no order changes.
+void drawOvals(cv::Mat& mask, const std::vector<Oval>& ovals) {
+    std::vector<std::pair<cv::Rect, cv::Mat>> patches(ovals.size());
+    cv::parallel_for_(cv::Range(0, int(ovals.size())), [&](const cv::Range& range) {
+        for (int i = range.start; i < range.end; ++i)
+            patches[std::size_t(i)] = feathered(ovals[std::size_t(i)], mask.size());
+    });
+    for (const auto& [area, patch] : patches) {
+        if (patch.empty()) continue;
+        cv::Mat region = mask(area);
+        cv::max(region, patch, region);
+    }
 }
 
 }  // namespace
@@ -71,7 +93,7 @@ cv::Mat AiRetouch::apply(cv::Mat image, const Adjustments& recipe, const PhotoAn
         image = _removeBlemishes(image, analysis, f.clothBlemish, clothes, false);
     }
     if (f.redEye > 0 || f.eyeWhiten > 0 || f.teethWhiten > 0 || f.catchlight > 0) {
-        image = image.clone();
+        image = retouch::copied(image);
         if (f.redEye > 0) RetouchMore::removeRedEye(image, faces, f.redEye);
         if (f.eyeWhiten > 0) RetouchMore::whitenEyes(image, faces, f.eyeWhiten);
         if (f.teethWhiten > 0) RetouchMore::whitenTeeth(image, faces, f.teethWhiten);
@@ -135,23 +157,26 @@ std::optional<cv::Mat> AiRetouch::_faceRegions(const std::vector<Face>& faces, c
     const AdjustmentFields& f = adjustments.fields();
     if (faces.empty() || (f.eyeBags <= 0 && f.foreheadWrinkle <= 0 && f.eyeWrinkle <= 0 && f.nasolabial <= 0))
         return std::nullopt;
-    cv::Mat mask = cv::Mat::zeros(height, width, CV_32F);
+    std::vector<Oval> ovals;
     for (const Face& face : faces) {
         const auto& p = face.landmarks();
         const double w = face.w(), h = face.h(), middle = face.x() + w / 2;
-        oval(mask, (p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2 - 0.3 * h, 0.3 * w, 0.1 * h, f.foreheadWrinkle);
+        ovals.push_back({(p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2 - 0.3 * h, 0.3 * w, 0.1 * h, f.foreheadWrinkle});
         for (const FacePoint& eye : {p[0], p[1]}) {
             const int s = sign(eye.x - middle);
-            oval(mask, eye.x, eye.y + 0.11 * h, 0.11 * w, 0.045 * h, f.eyeBags);
-            oval(mask, eye.x + 0.17 * w * s, eye.y + 0.01 * h, 0.06 * w, 0.06 * h, f.eyeWrinkle);
+            ovals.push_back({eye.x, eye.y + 0.11 * h, 0.11 * w, 0.045 * h, f.eyeBags});
+            ovals.push_back({eye.x + 0.17 * w * s, eye.y + 0.01 * h, 0.06 * w, 0.06 * h, f.eyeWrinkle});
         }
         const FacePoint nose = p[2];
         for (const FacePoint& corner : {p[3], p[4]}) {
             const int s = sign(corner.x - middle);
-            oval(mask, (nose.x + corner.x) / 2 + 0.06 * w * s, (nose.y + corner.y) / 2, 0.05 * w, 0.1 * h, f.nasolabial,
-                 -20.0 * s);
+            ovals.push_back({(nose.x + corner.x) / 2 + 0.06 * w * s, (nose.y + corner.y) / 2, 0.05 * w, 0.1 * h,
+                             f.nasolabial, -20.0 * s});
         }
     }
+    cv::Mat mask = retouch::fullSize({width, height}, CV_32F);
+    mask.setTo(0);
+    drawOvals(mask, ovals);
     return mask;
 }
 
@@ -166,7 +191,15 @@ cv::Mat AiRetouch::_eyeMask(const std::vector<Face>& faces, int width, int heigh
                        int(std::lround(r)), cv::Scalar::all(1), -1, cv::LINE_8);
         }
     }
-    return retouch::boundedGauss(mask, 0.35 * largest);
+    // The rows the discs' blur reaches alone: the others stay 0.
+    const double sigma = 0.35 * largest;
+    const cv::Range discs = retouch::rowsReached(mask), reach(discs.start - retouch::gaussReach(sigma),
+                                                               discs.end + retouch::gaussReach(sigma));
+    if (discs.empty()) return mask;
+    cv::Mat blurred = retouch::boundedGauss(mask, sigma, reach);
+    if (reach.start > 0) blurred.rowRange(0, reach.start).setTo(0);
+    if (reach.end < blurred.rows) blurred.rowRange(reach.end, blurred.rows).setTo(0);
+    return blurred;
 }
 
 void AiRetouch::_brightenEyes(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis) {

@@ -99,9 +99,10 @@ private:
     static void _sky(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
     static void _balanceBackground(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
     static void _bokeh(cv::Mat& c, const Adjustments& adjustments, const PhotoAnalysis& analysis);
-    // S with 0.8 or 0.9 of its band of medium-sized structure taken out, in `rows` alone;
-    // those rows read S's rows within _flatteningReach around them.
-    static cv::Mat _flattened(const cv::Mat& s, double share, cv::Range rows);
+    // S with 0.8 or 0.9 (`share`) of its band of medium-sized structure taken out, blended
+    // over C through `mask` at `amount` band by band, so the flattened S never exists whole;
+    // the mask's rows read S's rows within _flatteningReach around them.
+    static void _blendFlattened(cv::Mat& c, const cv::Mat& s, double share, const cv::Mat& mask, double amount);
     static int _flatteningReach(const cv::Mat& s);
 };
 

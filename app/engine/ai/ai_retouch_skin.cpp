@@ -94,7 +94,11 @@ cv::Mat AiRetouch::_removeBlemishes(const cv::Mat& image, const PhotoAnalysis& a
     cv::Mat found = spots(inside);
     found.forEach<uchar>([&](uchar& v, const int* at) { v = blemish[std::size_t(labels.at<int>(at[0], at[1]))]; });
     labels.release();
-    cv::dilate(spots, spots, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
+    // The spots lie inside the search area: the widening reaches two pixels around it alone.
+    const cv::Rect widened = cv::Rect(inside.x - 2, inside.y - 2, inside.width + 4, inside.height + 4) &
+                             cv::Rect(0, 0, width, height);
+    cv::Mat around = spots(widened);
+    cv::dilate(around, around, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
     return retouch::inpaintAround(image, spots, std::max(3.0, longest / 600.0));
 }
 
@@ -123,7 +127,7 @@ cv::Mat AiRetouch::_smoothSurface(const cv::Mat& image, double strength, double 
         }
     }
     small.release();
-    cv::Mat base;
+    cv::Mat base = retouch::fullSize(image.size(), image.type());
     cv::resize(filtered, base, image.size(), 0, 0, cv::INTER_CUBIC);
     filtered.release();
     const double ds = std::max(1.0, longest / 1500.0);
@@ -132,10 +136,15 @@ cv::Mat AiRetouch::_smoothSurface(const cv::Mat& image, double strength, double 
 
 int AiRetouch::_flatteningReach(const cv::Mat& s) { return retouch::gaussReach(0.04 * longSide(s)); }
 
-cv::Mat AiRetouch::_flattened(const cv::Mat& s, double share, cv::Range rows) {
+void AiRetouch::_blendFlattened(cv::Mat& c, const cv::Mat& s, double share, const cv::Mat& mask, double amount) {
     const int longest = longSide(s);
-    const cv::Mat band = retouch::difference(_gauss(s, 0.01 * longest, rows), _gauss(s, 0.04 * longest, rows));
-    return retouch::weighted(s, 1, band, -share);
+    const cv::Range rows = retouch::rowsReached(mask);
+    const cv::Mat fine = _gauss(s, 0.01 * longest, rows), coarse = _gauss(s, 0.04 * longest, rows);
+    _blendBands(c, mask, amount, [&](cv::Range rows, cv::Mat& flat, engine::BandScratch& scratch) {
+        cv::Mat structure = scratch.rows(1, CV_32FC3, rows.size());
+        cv::subtract(fine.rowRange(rows), coarse.rowRange(rows), structure);
+        cv::addWeighted(s.rowRange(rows), 1, structure, -share, 0, flat);
+    });
 }
 
 namespace {
@@ -209,8 +218,8 @@ void AiRetouch::_clothWrinkles(cv::Mat& c, const cv::Mat& image, const Adjustmen
                                const PhotoAnalysis& analysis) {
     const cv::Mat mask = retouch::softMask(analysis, kClothes, c.size());
     const cv::Range rows = retouch::rowsReached(mask);
-    const cv::Mat flat = _flattened(_smoothSurface(image, 1, 0.15, widened(rows, _flatteningReach(c))), 0.8, rows);
-    _blendInto(c, flat, mask, clamp01(adjustments.fields().clothWrinkle));
+    const cv::Mat smooth = _smoothSurface(image, 1, 0.15, widened(rows, _flatteningReach(c)));
+    _blendFlattened(c, smooth, 0.8, mask, clamp01(adjustments.fields().clothWrinkle));
 }
 
 void AiRetouch::_lines(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,
@@ -225,8 +234,8 @@ void AiRetouch::_cleanBackground(cv::Mat& c, const cv::Mat& image, const Adjustm
                                  const PhotoAnalysis& analysis) {
     const cv::Mat mask = retouch::softMask(analysis, kBackground, c.size(), kBackgroundFeather);
     const cv::Range rows = retouch::rowsReached(mask);
-    const cv::Mat clean = _flattened(_smoothSurface(image, 1, 0, widened(rows, _flatteningReach(c))), 0.9, rows);
-    _blendInto(c, clean, mask, clamp01(adjustments.fields().bgClean));
+    const cv::Mat smooth = _smoothSurface(image, 1, 0, widened(rows, _flatteningReach(c)));
+    _blendFlattened(c, smooth, 0.9, mask, clamp01(adjustments.fields().bgClean));
 }
 
 void AiRetouch::_smoothClothes(cv::Mat& c, const cv::Mat& image, const Adjustments& adjustments,

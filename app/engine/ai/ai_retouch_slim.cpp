@@ -1,7 +1,9 @@
 // Face slimming: the cheek and jaw contour drawn toward the nose line by a local remap.
 #include <algorithm>
 #include <cmath>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 #include "app/engine/ai/ai_retouch.h"
 
@@ -18,7 +20,7 @@ double AiRetouch::_smoothstep(double t) { return t * t * (3 - 2 * t); }
 
 cv::Mat AiRetouch::_slimFaces(const cv::Mat& image, const std::vector<Face>& faces, double amount) {
     const int width = image.cols, height = image.rows;
-    cv::Mat result = image.clone();
+    cv::Mat result = retouch::copied(image);
     for (const Face& face : faces) {
         const auto& p = face.landmarks();
         const double fw = face.w() * width;
@@ -34,21 +36,28 @@ cv::Mat AiRetouch::_slimFaces(const cv::Mat& image, const std::vector<Face>& fac
         const double strength = 0.07 * std::clamp(amount, 0.0, 1.0) * fw;
         const double nose = p[2].x * width;
         const double fall = 1 - 0.8;
-        cv::Mat mapX(y1 - y0, x1 - x0, CV_32F), mapY(y1 - y0, x1 - x0, CV_32F);
-        for (int i = 0; i < mapX.rows; ++i) {
-            const double u = (y0 + i - yEye) / (yBottom - yEye);
-            const double rowWeight = _smoothstep(std::clamp(u / 0.45, 0.0, 1.0)) *
-                                     (1 - _smoothstep(std::clamp((u - 0.8) / fall, 0.0, 1.0))) * strength;
-            float* xs = mapX.ptr<float>(i);
-            float* ys = mapY.ptr<float>(i);
-            for (int j = 0; j < mapX.cols; ++j) {
-                const double dx = x0 + j - nose;
-                const double e = std::abs(dx) / (0.5 * fw) - 0.9;
-                // Each pixel is taken from farther out than itself: the contour moves inward.
-                xs[j] = float(j + std::exp(-e * e / 0.2048) * rowWeight * sign(dx));
-                ys[j] = float(i);
-            }
+        // How far each column moves at a row weight of 1, signed (the sign is exact in any order).
+        std::vector<double> pull(std::size_t(x1 - x0));
+        for (int j = 0; j < x1 - x0; ++j) {
+            const double dx = x0 + j - nose;
+            const double e = std::abs(dx) / (0.5 * fw) - 0.9;
+            pull[std::size_t(j)] = std::exp(-e * e / 0.2048) * sign(dx);
         }
+        cv::Mat mapX(y1 - y0, x1 - x0, CV_32F), mapY(y1 - y0, x1 - x0, CV_32F);
+        cv::parallel_for_(cv::Range(0, mapX.rows), [&](const cv::Range& rows) {
+            for (int i = rows.start; i < rows.end; ++i) {
+                const double u = (y0 + i - yEye) / (yBottom - yEye);
+                const double rowWeight = _smoothstep(std::clamp(u / 0.45, 0.0, 1.0)) *
+                                         (1 - _smoothstep(std::clamp((u - 0.8) / fall, 0.0, 1.0))) * strength;
+                float* xs = mapX.ptr<float>(i);
+                float* ys = mapY.ptr<float>(i);
+                // Each pixel is taken from farther out than itself: the contour moves inward.
+                for (int j = 0; j < mapX.cols; ++j) {
+                    xs[j] = float(j + pull[std::size_t(j)] * rowWeight);
+                    ys[j] = float(i);
+                }
+            }
+        });
         const cv::Rect area(x0, y0, x1 - x0, y1 - y0);
         cv::Mat warped;
         cv::remap(image(area), warped, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REFLECT);

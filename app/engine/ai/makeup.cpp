@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "app/engine/ai/ai_retouch.h"
@@ -117,10 +118,18 @@ cv::Mat Makeup::bokeh(const cv::Mat& image, const cv::Mat& mask, double amount) 
     cv::Mat disc = cv::Mat::zeros(2 * r + 1, 2 * r + 1, CV_32F);
     cv::circle(disc, cv::Point(r, r), r, cv::Scalar::all(1), -1);
     disc /= cv::sum(disc)[0];
+    // The light's three planes and the mask's one (its three planes are one plane thrice) filtered
+    // side by side on the cores: one call on three channels filters them one after another.
+    std::array<cv::Mat, 4> planes, discs;
+    cv::split(weighted, planes.data());
+    planes[3] = smallMask;
+    cv::parallel_for_(cv::Range(0, int(planes.size())), [&](const cv::Range& range) {
+        for (int i = range.start; i < range.end; ++i)
+            cv::filter2D(planes[std::size_t(i)], discs[std::size_t(i)], -1, disc, cv::Point(-1, -1), 0, cv::BORDER_DEFAULT);
+    });
     cv::Mat lit, coverage;
-    cv::filter2D(weighted, lit, -1, disc, cv::Point(-1, -1), 0, cv::BORDER_DEFAULT);
-    cv::filter2D(m, coverage, -1, disc, cv::Point(-1, -1), 0, cv::BORDER_DEFAULT);
-    coverage.convertTo(coverage, CV_32FC3, 1, 0.0001);
+    cv::merge(discs.data(), 3, lit);
+    threeOf(discs[3]).convertTo(coverage, CV_32FC3, 1, 0.0001);
     // Each pixel the disc average of the background's light only: the person does not bleed in.
     cv::divide(lit, coverage, lit);
     cv::pow(lit, 1.0 / 3, lit);

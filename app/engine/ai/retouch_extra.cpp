@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "app/engine/ai/retouch_filters.h"
+#include "app/engine/ai/retouch_pixels.h"
 #include "app/models/adjustments.h"
 
 namespace {
@@ -162,7 +163,7 @@ void shapingMaps(const Face& face, cv::Size size, cv::Rect area, const Adjustmen
 
 cv::Mat RetouchExtra::shapeFaces(const cv::Mat& image, const std::vector<Face>& faces, const Adjustments& adjustments) {
     constexpr int kSmallestSide = 8;
-    cv::Mat result = image.clone();
+    cv::Mat result = retouch::copied(image);
     for (const Face& face : faces) {
         const cv::Rect area = shapingArea(face, image.size());
         if (area.width < kSmallestSide || area.height < kSmallestSide) continue;

@@ -21,7 +21,8 @@ cv::Size scaledSize(cv::Size size, double factor);
 // for those rows gave, finite numbers of no meaning. A stage whose mask reaches only some rows
 // needs nothing of the rest.
 
-// GaussianBlur with a k x k kernel and `sigma` (BORDER_DEFAULT).
+// GaussianBlur with a k x k kernel and `sigma` (BORDER_DEFAULT); on floats its pass across runs
+// in row bands and its pass down in column strips.
 cv::Mat gaussianBlur(const cv::Mat& image, int k, double sigma, cv::Range rows = cv::Range::all());
 // medianBlur with aperture k (8-bit images).
 cv::Mat medianBlur(const cv::Mat& image, int k);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/engine/ai/retouch_filters.h"
+#include "app/engine/ai/retouch_pixels.h"
 #include "app/engine/bands.h"
 
 namespace {
@@ -78,7 +79,7 @@ cv::Mat softMask(const PhotoAnalysis& analysis, std::span<const ai::Segment> cla
     // Across it: each cell's response along a picture row.
     const cv::Mat across = alongAxis(cv::Mat::eye(kGrid, kGrid, CV_32F), size.width, sigma);
     const std::vector<cv::Range> spans = reaches(across);
-    cv::Mat mask(size, CV_32F);
+    cv::Mat mask = retouch::fullSize(size, CV_32F);
     engine::forEachBand(mask, [&](cv::Range rows, engine::BandScratch&) {
         for (int y = rows.start; y < rows.end; ++y) {
             float* out = mask.ptr<float>(y);

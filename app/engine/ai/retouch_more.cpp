@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "app/engine/ai/makeup.h"
+#include "app/engine/ai/retouch_pixels.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ cv::Range RetouchMore::spanAround(double centre, double radius, int size) {
 }
 
 cv::Mat RetouchMore::enlargeEyes(const cv::Mat& image, const std::vector<Face>& faces, double amount) {
-    cv::Mat result = image.clone();
+    cv::Mat result = retouch::copied(image);
     const double s = std::clamp(amount, 0.0, 1.0);
     for (const Face& face : faces) {
         for (const FacePoint& eye : {face.landmarks()[0], face.landmarks()[1]}) {

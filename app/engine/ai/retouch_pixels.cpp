@@ -1,26 +1,34 @@
 #include "app/engine/ai/retouch_pixels.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <opencv2/imgproc.hpp>
 
 namespace retouch {
+
+cv::Mat fullSize(cv::Size size, int type) {
+    cv::Mat image(size, type);
+    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(image.datastart);
+    const auto end = reinterpret_cast<std::uintptr_t>(image.dataend);
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1), last = end & ~(kHugePage - 1);
+    // Only a hint: without transparent huge pages the pages are simply mapped as before.
+    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    return image;
+}
+
+cv::Mat copied(const cv::Mat& image) {
+    cv::Mat copy = fullSize(image.size(), image.type());
+    image.copyTo(copy);
+    return copy;
+}
 
 cv::Mat converted(const cv::Mat& image, int depth, double alpha, double beta) {
     return inBands(image.size(), CV_MAKETYPE(depth, image.channels()),
                    [&](cv::Range rows, cv::Mat& target, engine::BandScratch&) {
                        image.rowRange(rows).convertTo(target, depth, alpha, beta);
                    });
-}
-
-cv::Mat weighted(const cv::Mat& a, double alpha, const cv::Mat& b, double beta) {
-    return inBands(a.size(), a.type(), [&](cv::Range rows, cv::Mat& target, engine::BandScratch&) {
-        cv::addWeighted(a.rowRange(rows), alpha, b.rowRange(rows), beta, 0, target);
-    });
-}
-
-cv::Mat difference(const cv::Mat& a, const cv::Mat& b) {
-    return inBands(a.size(), a.type(), [&](cv::Range rows, cv::Mat& target, engine::BandScratch&) {
-        cv::subtract(a.rowRange(rows), b.rowRange(rows), target);
-    });
 }
 
 cv::Mat product(const cv::Mat& a, const cv::Mat& b) {

@@ -9,11 +9,18 @@
 // on the whole image.
 namespace retouch {
 
+// An image of `size` and `type`, its contents not set, whose pages the system maps 2 MB at a
+// time where it can: the stages make several full-size images each, and faulting each in 4 KB
+// at a time costs more than the arithmetic on it.
+cv::Mat fullSize(cv::Size size, int type);
+// A copy of `image` in such pages.
+cv::Mat copied(const cv::Mat& image);
+
 // A new image of `size` and `type` whose rows `fill(rows, target)` writes band by band;
 // `target` is the band's view of the result.
 template <typename Fill>
 cv::Mat inBands(cv::Size size, int type, Fill&& fill) {
-    cv::Mat result(size, type);
+    cv::Mat result = fullSize(size, type);
     engine::forEachBand(result, [&](cv::Range rows, engine::BandScratch& scratch) {
         cv::Mat target = result.rowRange(rows);
         fill(rows, target, scratch);
@@ -23,10 +30,6 @@ cv::Mat inBands(cv::Size size, int type, Fill&& fill) {
 
 // convertTo of `image` to `depth` (same channels) with alpha and beta.
 cv::Mat converted(const cv::Mat& image, int depth, double alpha = 1, double beta = 0);
-// addWeighted(a, alpha, b, beta, 0).
-cv::Mat weighted(const cv::Mat& a, double alpha, const cv::Mat& b, double beta);
-// subtract(a, b).
-cv::Mat difference(const cv::Mat& a, const cv::Mat& b);
 // multiply(a, b), cell by cell, scale 1.
 cv::Mat product(const cv::Mat& a, const cv::Mat& b);
 

@@ -66,7 +66,7 @@ cv::Mat RetouchExtra::skyMask(const cv::Mat& c, const PhotoAnalysis& analysis) {
 
 cv::Mat RetouchExtra::sky(const cv::Mat& c, const cv::Mat& mask, std::int64_t style, double enhance) {
     // Both layers are blended band by band where the sky is, over the rows of one copy of C.
-    cv::Mat result = c.clone();
+    cv::Mat result = retouch::copied(c);
     if (enhance > 0) {
         const cv::Scalar deeper(1 + 0.08 * enhance, 1 - 0.06 * enhance, 1 - 0.18 * enhance);
         AiRetouch::_blendBands(result, mask, 1, [&](cv::Range rows, cv::Mat& deepened, engine::BandScratch&) {

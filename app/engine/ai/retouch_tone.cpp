@@ -42,7 +42,7 @@ cv::Mat RetouchMore::hair(const cv::Mat& c, double hue, double saturation, doubl
             bytes.convertTo(target, CV_32F);
         });
     } else {
-        result = c.clone();
+        result = retouch::copied(c);
     }
     if (gloss > 0) {
         const cv::Mat blurred = Makeup::_gauss(result, 0.006 * longSide(c));
