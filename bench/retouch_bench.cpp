@@ -72,26 +72,12 @@ const WorkerTools& tools() {
 const Adjustments kFemale = apply(Subject::female, Adjustments());
 
 // Every amount of the retouch table on, a sky and a skin finish chosen.
-const Adjustments& everyAmount() {
-    static const Adjustments all = [] {
-        AdjustmentFields f;
-        for (const auto amount : kAiAmountsAboveZero) f.*amount = 0.5;
-        for (const auto amount : kAiAmountsNonZero) f.*amount = 0.3;
-        f.hairHue = 20;
-        f.skyStyle = 1;
-        f.skinTexture = 2;
-        f.skinTextureAmount = 0.5;
-        f.textureKeep = 0.45;
-        f.bgColor = 0;
-        return Adjustments(std::move(f));
-    }();
-    return all;
-}
+const Adjustments kEveryAmount = portrait::everyAmount();
 
 // The recipe of argument 0 (none), 1 ("Female") or 2 (every amount).
 const Adjustments& recipeOf(std::int64_t which) {
     static const Adjustments none;
-    return which == 1 ? kFemale : which == 2 ? everyAmount() : none;
+    return which == 1 ? kFemale : which == 2 ? kEveryAmount : none;
 }
 
 struct Stage {

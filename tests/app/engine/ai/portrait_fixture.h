@@ -7,6 +7,7 @@
 
 #include "app/engine/ai/ai_retouch.h"
 #include "app/engine/ai/photo_analysis.h"
+#include "app/models/adjustments.h"
 
 // A drawn portrait whose face, landmarks and segment maps are known exactly, drawable at any
 // size: a skin oval with fine texture, eyes with whites, iris and red pupils, teeth between
@@ -160,6 +161,21 @@ inline cv::Mat picture(int width, int height, int spotDarkness = 60) {
         for (double u = kStubbleLeft; u <= kStubbleRight; u += kStubbleStep)
             cv::circle(image, at({u, v}, size), std::max(0, px(0.0015) - 1), cv::Scalar(60, 70, 90), -1);
     return image;
+}
+
+
+// Every amount of the retouch table on, a sky and a skin finish chosen.
+inline Adjustments everyAmount() {
+    AdjustmentFields f;
+    for (const auto amount : kAiAmountsAboveZero) f.*amount = 0.5;
+    for (const auto amount : kAiAmountsNonZero) f.*amount = 0.3;
+    f.hairHue = 20;
+    f.skyStyle = 1;
+    f.skinTexture = 2;
+    f.skinTextureAmount = 0.5;
+    f.textureKeep = 0.45;
+    f.bgColor = 0;
+    return Adjustments(std::move(f));
 }
 
 }  // namespace portrait

@@ -11,6 +11,7 @@
 
 #include "app/engine/ai/ai_retouch.h"
 #include "app/models/adjustments.h"
+#include "app/ui/panels/portrait_retouch.h"
 #include "portrait_fixture.h"
 
 namespace {
@@ -21,19 +22,6 @@ struct Reference {
 };
 
 void PrintTo(const Reference& reference, std::ostream* out) { *out << reference.name; }
-
-Adjustments everyAmount() {
-    AdjustmentFields f;
-    for (const auto amount : kAiAmountsAboveZero) f.*amount = 0.5;
-    for (const auto amount : kAiAmountsNonZero) f.*amount = 0.3;
-    f.hairHue = 20;
-    f.skyStyle = 1;
-    f.skinTexture = 2;
-    f.skinTextureAmount = 0.5;
-    f.textureKeep = 0.45;
-    f.bgColor = 0;
-    return Adjustments(std::move(f));
-}
 
 class RetouchReference : public ::testing::TestWithParam<Reference> {};
 
@@ -49,18 +37,8 @@ TEST_P(RetouchReference, StaysWithinOneLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Recipes, RetouchReference,
-    ::testing::Values(Reference{"portrait_female", Adjustments({.skinSmooth = 0.5,
-                                                                .eyeBrighten = 0.3,
-                                                                .faceSlim = 0.25,
-                                                                .textureKeep = 0.45,
-                                                                .blemish = 0.5,
-                                                                .shine = 0.3,
-                                                                .evenTone = 0.25,
-                                                                .eyeBags = 0.4,
-                                                                .foreheadWrinkle = 0.2,
-                                                                .eyeWrinkle = 0.2,
-                                                                .nasolabial = 0.2})},
-                      Reference{"portrait_every_amount", everyAmount()}),
+    ::testing::Values(Reference{"portrait_female", apply(Subject::female, Adjustments())},
+                      Reference{"portrait_every_amount", portrait::everyAmount()}),
     [](const ::testing::TestParamInfo<Reference>& info) { return std::string(info.param.name); });
 
 // A stage's reference is the change it made to the drawn portrait, plus 128 in each channel:
