@@ -267,6 +267,23 @@ TEST_F(StylePanelTest, WhatIsStoredIsReadAgainByTheNextRun) {
     EXPECT_TRUE(again.remoteShutter());
 }
 
+TEST_F(StylePanelTest, TheTextsFollowALanguageChange) {
+    load();
+    kiosk().update({.lookIds = QStringList{QString(), kClean}});
+    showPanel();
+    for (const bool vietnamese : {true, false}) {
+        l10n::setVietnamese(vietnamese);
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(panel.get(), &change);
+        EXPECT_TRUE(eventually([&] {
+            return panel->findChild<SegmentRow*>("style-countdown")->accessibleName() == l10n::tr("Countdown");
+        })) << vietnamese;
+        EXPECT_EQ(control<StylePick>("style-offer-" + kClean)->text(), l10n::tr("Clean"));
+        EXPECT_TRUE(control<StylePick>("style-offer-" + kClean)->chosen());
+        EXPECT_FALSE(control<QWidget>("style-no-filter")->isVisibleTo(panel.get()));
+    }
+}
+
 TEST_F(StylePanelTest, TheStartPagesStyleTabInEnglishAndVietnamese) {
     load();
     kiosk().update({.lookIds = QStringList{QString(), kClean, kWarm},
