@@ -6,7 +6,6 @@
 
 class AppController;
 class DropDown;
-class QLayout;
 class SegmentRow;
 class StyleLevel;
 class StylePick;
