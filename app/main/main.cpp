@@ -20,6 +20,7 @@
 #include "app/ui/kiosk_calls.h"
 #include "app/ui/kiosk_theme_picker/kiosk_theme_picker.h"
 #include "app/ui/kiosk_theme_picker/kiosk_theme_shot.h"
+#include "app/ui/selfbooth_style_panel/selfbooth_style_panel.h"
 
 namespace startup {
 
@@ -82,6 +83,9 @@ QCoro::Task<> main(channels::BinaryMessenger& messenger, QMainWindow& window) {
     KioskCalls::showKioskThemePicker = showKioskThemePicker;
     KioskCalls::kioskThemeShot = [](const KioskTheme& theme, const QString& screen, qreal radius, QWidget* parent) {
         return new KioskThemeShot(theme, screen, radius, parent);
+    };
+    KioskCalls::selfboothStylePanel = [](AppController& app, QWidget* parent) {
+        return new SelfboothStylePanel(app, parent);
     };
 
     // 5. Lives with the window, as the rest of the interface does.

@@ -353,7 +353,8 @@ void SelfboothStartPage::retranslate() {
     stepsTitle_->setText(l10n::tr("Set up the selfbooth"));
     if (tabs_) {
         tabs_->button(0)->setText(l10n::tr("Setup"));
-        tabs_->button(1)->setText(l10n::tr("Style & shooting"));
+        // Plain text: its "&" marks no shortcut.
+        tabs_->button(1)->setText(l10n::tr("Style & shooting").replace(QLatin1Char('&'), QStringLiteral("&&")));
     }
     setTab(tab_);
     rebuild();
