@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "app/support/secret_store.h"
+#include "qt_task.h"
+
 namespace testsupport {
 
 void expectKeyring() {
@@ -11,6 +14,12 @@ void expectKeyring() {
     ASSERT_TRUE(bus && *bus && keyring)
         << "no test keyring: run the tests through scripts/test, or first "
            "eval \"$(scripts/keyring start /tmp/orvela-keyring)\"";
+}
+
+void forgetKioskSecrets() {
+    Keyring keyring;
+    waitForTask(keyring.remove("kiosk.staffPin"));
+    waitForTask(keyring.remove("kiosk.kioskKey"));
 }
 
 void leaveKeyring() {

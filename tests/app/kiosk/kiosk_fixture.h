@@ -49,9 +49,7 @@ protected:
     KioskTest() {
         // The kiosk key of the settings below, not one another test left in the keyring.
         testsupport::expectKeyring();
-        Keyring keyring;
-        testsupport::waitForTask(keyring.remove("kiosk.staffPin"));
-        testsupport::waitForTask(keyring.remove("kiosk.kioskKey"));
+        testsupport::forgetKioskSecrets();
         l10n::setVietnamese(false);
         // The studio's account names no skin in use: the kiosk setting chooses it.
         studio.setFault("GET /kiosk/me",

@@ -46,9 +46,7 @@ protected:
     // The kiosk key lives in the test keyring; an older settings file hands it over.
     void SetUp() override {
         testsupport::expectKeyring();
-        Keyring keyring;
-        waitForTask(keyring.remove("kiosk.staffPin"));
-        waitForTask(keyring.remove("kiosk.kioskKey"));
+        testsupport::forgetKioskSecrets();
         l10n::setVietnamese(false);
         // Each test starts on a home folder without settings.
         fs::remove(SettingsStore::defaultFile());

@@ -89,10 +89,7 @@ class KioskSecretsWithKeyringTest : public KioskSecrets {
 protected:
     void SetUp() override {
         testsupport::expectKeyring();
-        // The test keyring outlives each test: start from nothing.
-        Keyring keyring;
-        waitForTask(keyring.remove("kiosk.staffPin"));
-        waitForTask(keyring.remove("kiosk.kioskKey"));
+        testsupport::forgetKioskSecrets();
     }
 };
 

@@ -23,6 +23,7 @@
 #include "fake_studio.h"
 #include "qt_task.h"
 #include "screenshot.h"
+#include "test_keyring.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ Json accountWith(const Json& themeInUse, const Json& places) {
 class ThemePickerTest : public StudioTest {
 protected:
     ThemePickerTest() {
+        testsupport::expectKeyring();
+        testsupport::forgetKioskSecrets();
         testsupport::pinScreenshotFonts();
         SettingsStore::instance().setString("kiosk.settings",
                                             QString::fromStdString(Json{{"apiBase", studio.apiBase()}}.dump()));

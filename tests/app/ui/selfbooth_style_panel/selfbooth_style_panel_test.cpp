@@ -20,6 +20,7 @@
 #include "app/ui/studio/segment_row.h"
 #include "fake_studio.h"
 #include "screenshot.h"
+#include "test_keyring.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ const QString kWarm = QStringLiteral("portrait-warm");
 class StylePanelTest : public StudioTest {
 protected:
     StylePanelTest() {
+        testsupport::expectKeyring();
+        testsupport::forgetKioskSecrets();
         testsupport::pinScreenshotFonts();
         SelfboothStartPage::resetAutoOpenHandled();
         SettingsStore::instance().setString("kiosk.settings",
