@@ -9,8 +9,10 @@
 #include "app/engine/engine_worker_pool.h"
 #include "app/engine/model_store.h"
 #include "app/engine/photo_metadata.h"
+#include "app/kiosk/kiosk_actions.h"
 #include "app/kiosk/kiosk_fonts.h"
 #include "app/kiosk/kiosk_page.h"
+#include "app/kiosk/kiosk_settings_dialog.h"
 #include "app/main/orvela_app.h"
 #include "app/services/app_controller.h"
 #include "app/services/settings/analytics.h"
@@ -82,6 +84,10 @@ QCoro::Task<> main(channels::BinaryMessenger& messenger, QMainWindow& window) {
     KioskCalls::showKioskThemePicker = showKioskThemePicker;
     KioskCalls::kioskThemeShot = [](const KioskTheme& theme, const QString& screen, qreal radius, QWidget* parent) {
         return new KioskThemeShot(theme, screen, radius, parent);
+    };
+    KioskCalls::showKioskSettingsDialog = showKioskSettingsDialog;
+    KioskCalls::kioskActions = [](AppController& app, bool withSettings, QWidget* parent) {
+        return new KioskActions(app, withSettings, parent);
     };
 
     // 5. Lives with the window, as the rest of the interface does.
