@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "app/kiosk/account_panel.h"
 #include "app/kiosk/int_field.h"
 #include "app/kiosk/kiosk_actions.h"
 #include "app/l10n/tr.h"
@@ -67,6 +68,12 @@ KioskSettingsView::KioskSettingsView(AppController& app, QWidget* parent) : QWid
     column->addWidget(intro_);
     column->addSpacing(16);
     column->addWidget(new KioskActions(app_, false, content));
+    column->addSpacing(24);
+
+    accountTitle_ = new ThemedLabel(&TextTheme::labelSmall, content);
+    column->addWidget(accountTitle_);
+    column->addSpacing(8);
+    column->addWidget(new KioskAccountPanel(app_, content));
     column->addSpacing(24);
 
     staffTitle_ = new ThemedLabel(&TextTheme::labelSmall, content);
@@ -132,6 +139,7 @@ void KioskSettingsView::_retranslate() {
     intro_->setText(l10n::tr(QStringLiteral(
         "Customers book and pay on the studio’s web or at its counter; the PIN on their receipt starts the shoot "
         "here, and their photos go to the order’s page.")));
+    accountTitle_->setText(l10n::tr(QStringLiteral("STUDIO ACCOUNT")));
     staffTitle_->setText(l10n::tr(QStringLiteral("STAFF")));
     pin_->setCaption(l10n::tr(QStringLiteral("Staff PIN (4–8 digits)")));
     idle_->setCaption(l10n::tr(QStringLiteral("Start over when idle (seconds)")));

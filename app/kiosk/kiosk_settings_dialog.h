@@ -11,8 +11,8 @@ class QScrollArea;
 class ThemedLabel;
 
 // What staff set for the customer kiosk, in a scrolling column: the button that opens it,
-// the staff PIN and the idle time, and notes on where the other kiosk settings live. Each
-// keystroke in a field goes through the kiosk settings' own rules at once; the field keeps
+// the studio account, the staff PIN and the idle time, and notes on where the other kiosk
+// settings live. Each keystroke in a field goes through the kiosk settings' own rules at once; the field keeps
 // what was typed and says so when the value in force is another.
 class KioskSettingsView : public QWidget {
     Q_OBJECT
@@ -36,6 +36,7 @@ private:
     ThemedLabel* title_;
     QAbstractButton* close_;
     ThemedLabel* intro_;
+    ThemedLabel* accountTitle_;
     ThemedLabel* staffTitle_;
     IntField* pin_;
     IntField* idle_;

@@ -9,6 +9,7 @@
 #include "app/engine/engine_worker_pool.h"
 #include "app/engine/model_store.h"
 #include "app/engine/photo_metadata.h"
+#include "app/kiosk/account_panel.h"
 #include "app/kiosk/kiosk_actions.h"
 #include "app/kiosk/kiosk_fonts.h"
 #include "app/kiosk/kiosk_page.h"
@@ -86,6 +87,7 @@ QCoro::Task<> main(channels::BinaryMessenger& messenger, QMainWindow& window) {
         return new KioskThemeShot(theme, screen, radius, parent);
     };
     KioskCalls::showKioskSettingsDialog = showKioskSettingsDialog;
+    KioskCalls::showAccountDialog = showAccountDialog;
     KioskCalls::kioskActions = [](AppController& app, bool withSettings, QWidget* parent) {
         return new KioskActions(app, withSettings, parent);
     };
