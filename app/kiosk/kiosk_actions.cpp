@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <vector>
 
 #include "app/kiosk/kiosk_page.h"
 #include "app/kiosk/kiosk_settings_dialog.h"
@@ -16,25 +17,38 @@ namespace {
 
 constexpr int kSpacing = 8;
 
-// The navigator the row is shown in; for a row in a dialog, the one of the window under it
-// (a dialog is a window of its own, outside the navigator's widgets).
-Navigator* navigatorFor(QWidget* row) {
-    if (Navigator* navigator = Navigator::of(row)) return navigator;
-    QWidget* owner = row->window()->parentWidget();
-    if (!owner) return nullptr;
-    QWidget* window = owner->window();
-    if (auto* navigator = qobject_cast<Navigator*>(window)) return navigator;
-    return window->findChild<Navigator*>();
+// The dialogs the row is shown in, innermost first, up to the window with the navigator (a
+// dialog is a window of its own, outside the navigator's widgets, and may open over another).
+struct Holders {
+    Navigator* navigator = nullptr;
+    std::vector<QPointer<QDialog>> dialogs;
+};
+
+// The window a dialog opened over, or none.
+QWidget* ownerOf(QWidget* window) { return window->parentWidget() ? window->parentWidget()->window() : nullptr; }
+
+Holders holdersOf(QWidget* row) {
+    Holders holders;
+    for (QWidget* window = row->window(); window; window = ownerOf(window)) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (!dialog) {
+            holders.navigator = qobject_cast<Navigator*>(window);
+            if (!holders.navigator) holders.navigator = window->findChild<Navigator*>();
+            return holders;
+        }
+        holders.dialogs.push_back(dialog);
+    }
+    return holders;
 }
 
 QCoro::Task<> openKioskOver(QPointer<QWidget> row, AppController& app) {
-    Navigator* navigator = navigatorFor(row);
-    if (!navigator) co_return;
-    QPointer<QDialog> holder = qobject_cast<QDialog*>(row->window());
-    if (holder) holder->hide();
-    auto opened = openKiosk(navigator->currentWidget(), app);
+    Holders holders = holdersOf(row);
+    if (!holders.navigator) co_return;
+    for (const QPointer<QDialog>& dialog : holders.dialogs) dialog->hide();
+    auto opened = openKiosk(holders.navigator->currentWidget(), app);
     co_await opened;
-    if (holder) holder->show();
+    for (auto dialog = holders.dialogs.rbegin(); dialog != holders.dialogs.rend(); ++dialog)
+        if (*dialog) (*dialog)->show();
 }
 
 }  // namespace

@@ -199,6 +199,32 @@ TEST_F(KioskSettingsDialogTest, InTheDialogTheRowIsOpenKioskAloneAndItOpensTheKi
     EXPECT_EQ(navigator->currentName(), "kiosk-settings");
 }
 
+TEST_F(KioskSettingsDialogTest, OpenedFromAnotherDialogBothWaitUnderTheKiosk) {
+    loadWithKeyring();
+    testsupport::waitForTask(controller->init());
+    controller->tetherSettings().setHdmiInput(QStringLiteral("off"));
+    navigator = std::make_unique<Navigator>(QStringLiteral("/"), new QWidget);
+    navigator->resize(1440, 900);
+    navigator->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(navigator.get()));
+    // As from the studio's settings dialog, a window of its own over the navigator's.
+    const QPointer<QDialog> outer = new QDialog(navigator.get());
+    outer->show();
+    auto* inOuter = new QWidget(outer);
+    opening.emplace(showKioskSettingsDialog(inOuter, *controller));
+    QApplication::processEvents();
+    const QPointer<KioskSettingsDialog> dialog = shown();
+    ASSERT_TRUE(dialog);
+
+    dialog->findChild<QAbstractButton*>("kiosk-open")->click();
+    ASSERT_TRUE(eventually([&] { return navigator->currentName() == "kiosk"; })) << "no kiosk page";
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(outer->isVisible());
+    navigator->remove(navigator->currentWidget());
+    ASSERT_TRUE(eventually([&] { return dialog && dialog->isVisible() && outer && outer->isVisible(); }))
+        << "the dialogs did not come back";
+}
+
 TEST_F(KioskSettingsDialogTest, WithoutAKeyringThePinLastsTheRun) {
     testsupport::leaveKeyring();
     load();
