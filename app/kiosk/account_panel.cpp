@@ -148,7 +148,6 @@ KioskAccountPanel::KioskAccountPanel(AppController& app, QWidget* parent) : QWid
     connect(&app_.account(), &KioskAccount::changed, this, &KioskAccountPanel::_show);
     connect(&app_.kiosk(), &KioskSettings::changed, this, &KioskAccountPanel::_show);
     _applyStyle();
-    _show();
 }
 
 QWidget* KioskAccountPanel::_makeSignedOut() {
@@ -272,6 +271,7 @@ void KioskAccountPanel::_applyStyle() {
     signIn_->setIconSize(QSize(qRound(iconSize), qRound(iconSize)));
     reopen_->setIcon(glyphIcon(Icon::openInNew, iconSize, colors.accent));
     reopen_->setIconSize(QSize(qRound(iconSize), qRound(iconSize)));
+    // The sign-in button's icon is drawn in the theme's colours too.
     _show();
 }
 
