@@ -9,8 +9,11 @@
 #include "app/engine/engine_worker_pool.h"
 #include "app/engine/model_store.h"
 #include "app/engine/photo_metadata.h"
+#include "app/kiosk/account_panel.h"
+#include "app/kiosk/kiosk_actions.h"
 #include "app/kiosk/kiosk_fonts.h"
 #include "app/kiosk/kiosk_page.h"
+#include "app/kiosk/kiosk_settings_dialog.h"
 #include "app/main/orvela_app.h"
 #include "app/services/app_controller.h"
 #include "app/services/settings/analytics.h"
@@ -86,6 +89,11 @@ QCoro::Task<> main(channels::BinaryMessenger& messenger, QMainWindow& window) {
     };
     KioskCalls::selfboothStylePanel = [](AppController& app, QWidget* parent) {
         return new SelfboothStylePanel(app, parent);
+    };
+    KioskCalls::showKioskSettingsDialog = showKioskSettingsDialog;
+    KioskCalls::showAccountDialog = showAccountDialog;
+    KioskCalls::kioskActions = [](AppController& app, bool withSettings, QWidget* parent) {
+        return new KioskActions(app, withSettings, parent);
     };
 
     // 5. Lives with the window, as the rest of the interface does.
