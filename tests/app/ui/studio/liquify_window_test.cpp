@@ -164,6 +164,25 @@ TEST_F(LiquifyWindowTest, AnOpeningOvertakenByAnotherPhotoChangesNothing) {
     EXPECT_FALSE(page->findChild<LiquifyPanel*>());
 }
 
+TEST_F(LiquifyWindowTest, AnOpeningThatCannotDecodeThePhotoKeepsTheSpinner) {
+    writeTruncated("broken.jpg", 50);
+    openFolder();
+    select("broken.jpg");
+    click(StudioPanel::liquify);
+    QThreadPool::globalInstance()->waitForDone();
+    settle();
+    settle();
+    EXPECT_EQ(page->panel(), StudioPanel::liquify);
+    EXPECT_EQ(page->liquify(), nullptr);
+    EXPECT_TRUE(find<QWidget>("liquify-opening"));
+
+    // Another photo, Liquify again: it opens.
+    select("a.jpg");
+    EXPECT_EQ(page->panel(), StudioPanel::looks);
+    click(StudioPanel::liquify);
+    EXPECT_TRUE(eventually([&] { return page->liquify() != nullptr; }));
+}
+
 TEST_F(LiquifyWindowTest, AnotherPhotoOrPanelClosesTheToolOntoLooks) {
     struct Case {
         const char* what;
