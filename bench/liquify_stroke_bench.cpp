@@ -151,7 +151,8 @@ struct Studio {
         double lastPaintMs = 0;
         const PaintEnds ends(overlay, [&] {
             if (!unpainted) return;
-            lastPaintMs = std::chrono::duration<double, std::milli>(benchwaits::Steady::now() - dabbed[*unpainted]).count();
+            const auto sinceDab = benchwaits::Steady::now() - dabbed[*unpainted];
+            lastPaintMs = std::chrono::duration<double, std::milli>(sinceDab).count();
             paintedMs += lastPaintMs;
             ++painted;
             lastPainted = unpainted;

@@ -17,6 +17,7 @@
 #include "app/kiosk/kiosk_page.h"
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
+#include "app/support/off_thread.h"
 #include "app/ui/file_choosers.h"
 #include "app/ui/navigator.h"
 #include "app/ui/panels/adjust_tool_panel.h"
@@ -33,7 +34,6 @@
 #include "app/ui/panels/portrait_panel.h"
 #include "app/ui/panels/smart_tools_panel.h"
 #include "app/ui/panels/studio_rail.h"
-#include "app/support/off_thread.h"
 #include "app/ui/snack_bar.h"
 #include "app/ui/spinner.h"
 #include "app/ui/studio/eraser_controller.h"
@@ -75,7 +75,8 @@ double aspectOf(const std::filesystem::path& path) {
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     if (turned) size.transpose();
     if (size.isValid() && size.width() > 0) {
-        const QSize scaled(kAspectDecodeWidth, std::max(1, int(qint64(size.height()) * kAspectDecodeWidth / size.width())));
+        const int height = std::max(1, int(qint64(size.height()) * kAspectDecodeWidth / size.width()));
+        const QSize scaled(kAspectDecodeWidth, height);
         // The reader scales before it turns.
         reader.setScaledSize(turned ? scaled.transposed() : scaled);
     }

@@ -6,12 +6,12 @@
 #include "app/mobile/histogram.h"
 #include "app/services/app_controller.h"
 #include "app/ui/panels/id_photo_preview.h"
+#include "app/ui/panels/liquify_controller.h"
+#include "app/ui/panels/liquify_overlay.h"
 #include "app/ui/studio/canvas_overlays.h"
 #include "app/ui/studio/empty_state.h"
 #include "app/ui/studio/eraser_controller.h"
 #include "app/ui/studio/eraser_overlay.h"
-#include "app/ui/panels/liquify_controller.h"
-#include "app/ui/panels/liquify_overlay.h"
 #include "app/ui/studio/home_page.h"
 #include "app/ui/studio/liquify_canvas.h"
 #include "app/ui/studio/live_view_controls.h"
@@ -143,7 +143,9 @@ void StudioCanvas::_showContent(const PhotoPtr& photo, bool unedited) {
     ViewerInputs inputs{
         .path = photo->path(),
         // The unedited photo is the neutral edit, with nothing to compare it with.
-        .adjustments = brushing ? brushView(photo->adjustments(), brush) : unedited ? Adjustments() : photo->adjustments(),
+        .adjustments = brushing   ? brushView(photo->adjustments(), brush)
+                       : unedited ? Adjustments()
+                                  : photo->adjustments(),
         .compare = page_.compare() && !unedited && !brushing,
         .sourceVersion = photo->revision(),
         .zoom = brushing ? nullptr : &page_.zoom(),
