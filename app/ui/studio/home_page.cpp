@@ -316,13 +316,14 @@ void HomePage::_select(StudioPanel panel) {
     if (panel_ == StudioPanel::liquify && panel != StudioPanel::liquify) _closeLiquify();
     panel_ = panel;
     eraser_->setActive(panel == StudioPanel::eraser, app_.library().selectedPath());
-    if (panel == StudioPanel::liquify) _openLiquify();
     // The brush tools work on the fitted photo.
     if (panel == StudioPanel::eraser || panel == StudioPanel::liquify) {
         const QSignalBlocker quiet(zoom_);
         zoom_->reset();
     }
     _applyLayout();
+    // Once its panel is shown, which an opening done at once makes anew.
+    if (panel == StudioPanel::liquify) _openLiquify();
 }
 
 QCoro::Task<> HomePage::_openLiquify() {

@@ -5,11 +5,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QThreadPool>
+#include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 
+#include "app/engine/worker_state.h"
 #include "app/l10n/tr.h"
 #include "app/ui/panels/liquify_controller.h"
 #include "app/ui/panels/liquify_overlay.h"
@@ -67,6 +70,15 @@ double meanDifference(const QImage& a, const QImage& b) {
 class LiquifyWindowTest : public StudioTest {
 protected:
     LiquifyWindowTest() {
+        // Workers that count the previews they render.
+        delete EngineWorkerPool::current();
+        EngineWorkerPool::startWith([previews = previews_]() -> EngineWorkerPool::Handler {
+            auto state = std::make_shared<WorkerState>(std::nullopt);
+            return [previews, state](const EngineJob& job) {
+                if (std::holds_alternative<PreviewJob>(job)) ++*previews;
+                return state->handle(job);
+            };
+        });
         writeThree();
         openFolder();
         showPage();
@@ -120,17 +132,24 @@ protected:
         QApplication::sendEvent(overlay, &leave);
     }
 
+    int previews() const { return *previews_; }
+
     QString snackBarText() const {
         const auto* bar = page->findChild<QWidget*>("snack-bar");
         return bar ? bar->findChild<QLabel*>()->text() : QString();
     }
+
+    std::shared_ptr<std::atomic<int>> previews_ = std::make_shared<std::atomic<int>>(0);
 };
 
 TEST_F(LiquifyWindowTest, OpeningShowsTheSpinnerThenThePanelOverTheUncroppedPhoto) {
-    const PhotoPtr photo = select("b.jpg");
+    // A 24-megapixel photo standing: its measuring takes long enough to be seen.
+    writePhoto("big.jpg", quadrants(4000, 6000), 10);
+    openFolder();
+    const PhotoPtr photo = select("big.jpg");
     library().setAdjustments(*photo, Adjustments({.exposure = 0.2, .crop = CropRatio::r1x1}), "Edit");
     click(StudioPanel::liquify);
-    EXPECT_TRUE(find<QWidget>("liquify-opening")) << "the spinner while the field loads";
+    EXPECT_TRUE(find<QWidget>("liquify-opening")) << "the spinner while the photo is measured";
     EXPECT_FALSE(page->findChild<LiquifyPanel*>());
     EXPECT_EQ(page->brushTool(), BrushTool::none);
 
@@ -139,8 +158,8 @@ TEST_F(LiquifyWindowTest, OpeningShowsTheSpinnerThenThePanelOverTheUncroppedPhot
     EXPECT_FALSE(find<QWidget>("liquify-opening"));
     ASSERT_TRUE(page->liquify());
     EXPECT_EQ(page->liquify()->photo(), photo);
-    EXPECT_EQ(page->liquify()->field().w(), 171) << "b.jpg stands: 400 x 600";
-    EXPECT_EQ(page->liquify()->field().h(), 256);
+    EXPECT_EQ(page->liquify()->field().w(), 171);
+    EXPECT_EQ(page->liquify()->field().h(), 256) << "the photo stands";
     EXPECT_EQ(page->brushTool(), BrushTool::liquify);
     ASSERT_TRUE(eventually([&] { return page->findChild<LiquifyOverlay*>() != nullptr; }));
     const AdjustmentFields& shown = viewer()->inputs().adjustments.fields();
@@ -151,7 +170,10 @@ TEST_F(LiquifyWindowTest, OpeningShowsTheSpinnerThenThePanelOverTheUncroppedPhot
 }
 
 TEST_F(LiquifyWindowTest, AnOpeningOvertakenByAnotherPhotoChangesNothing) {
-    select("a.jpg");
+    // Its measuring takes long enough for another photo to come first.
+    writePhoto("big.jpg", quadrants(6000, 4000), 10);
+    openFolder();
+    select("big.jpg");
     click(StudioPanel::liquify);
     select("b.jpg");
     EXPECT_EQ(page->panel(), StudioPanel::looks);
@@ -225,6 +247,37 @@ TEST_F(LiquifyWindowTest, TheCanvasShowsTheBaseWarpedByTheWorkingField) {
     EXPECT_LE(largestDifference(canvas, expected, photo), 1);
     EXPECT_GT(largestDifference(canvas, fitted(base, viewer()->size()), photo), 100)
         << "the warp shows";
+}
+
+TEST_F(LiquifyWindowTest, AStrokeOverA24MegapixelPhotoAsksTheWorkersForNoRender) {
+    writePhoto("big.jpg", quadrants(6000, 4000), 10);
+    openFolder();
+    LiquifyOverlay* overlay = openLiquify("big.jpg");
+    ASSERT_TRUE(overlay);
+    ASSERT_TRUE(showsNewestRevision());
+    ASSERT_TRUE(eventually([&] { return !viewer()->showsProgress(); }));
+    const int rendered = previews();
+    std::vector<QPointF> wave;
+    for (int i = 0; i <= 60; ++i) wave.emplace_back(0.1 + 0.013 * i, 0.5 + 0.3 * std::sin(i / 10.0));
+    stroke(overlay, {0.1, 0.5}, wave);
+    ASSERT_TRUE(showsNewestRevision());
+    EXPECT_FALSE(viewer()->showsProgress());
+    EXPECT_EQ(previews(), rendered);
+}
+
+TEST_F(LiquifyWindowTest, ChoosingLiquifyAgainReloadsTheStoredField) {
+    LiquifyOverlay* overlay = openLiquify("a.jpg");
+    ASSERT_TRUE(overlay);
+    const LiquifyController* first = page->liquify();
+    stroke(overlay, {0.3, 0.3}, {{0.5, 0.5}});
+    ASSERT_FALSE(first->field().isEmpty());
+    click(StudioPanel::liquify);
+    ASSERT_TRUE(eventually([&] { return page->liquify() != first && page->liquify() != nullptr; }));
+    settle();
+    EXPECT_TRUE(page->liquify()->field().isEmpty()) << "nothing stored: the strokes are gone";
+    EXPECT_EQ(page->findChild<LiquifyPanel*>()->parentWidget()->findChildren<LiquifyPanel*>().size(), 1);
+    ASSERT_TRUE(showsNewestRevision());
+    EXPECT_EQ(&warped()->controller(), page->liquify());
 }
 
 TEST_F(LiquifyWindowTest, AfterDoneTheWorkersRenderIsTheLastWarpedPicture) {
