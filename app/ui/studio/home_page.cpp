@@ -2,6 +2,7 @@
 
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -11,10 +12,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "app/kiosk/kiosk_page.h"
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
+#include "app/support/off_thread.h"
 #include "app/ui/file_choosers.h"
 #include "app/ui/navigator.h"
 #include "app/ui/panels/adjust_tool_panel.h"
@@ -25,11 +28,14 @@
 #include "app/ui/panels/history_panel.h"
 #include "app/ui/panels/id_photo_controller.h"
 #include "app/ui/panels/id_photo_panel.h"
+#include "app/ui/panels/liquify_controller.h"
+#include "app/ui/panels/liquify_panel.h"
 #include "app/ui/panels/looks_panel.h"
 #include "app/ui/panels/portrait_panel.h"
 #include "app/ui/panels/smart_tools_panel.h"
 #include "app/ui/panels/studio_rail.h"
 #include "app/ui/snack_bar.h"
+#include "app/ui/spinner.h"
 #include "app/ui/studio/eraser_controller.h"
 #include "app/ui/studio/filmstrip.h"
 #include "app/ui/studio/panel_area.h"
@@ -52,10 +58,41 @@ constexpr int kPanelWidth = 340;
 
 // The panels whose bodies exist, in rail order: the rail and the strip offer only these, and
 // HomePage::_panelBody makes each of them.
-const std::vector<StudioPanel> kOfferedPanels = {StudioPanel::looks,    StudioPanel::adjust,  StudioPanel::colorMatch,
-                                                 StudioPanel::portrait, StudioPanel::smart,   StudioPanel::idPhoto,
-                                                 StudioPanel::crop,     StudioPanel::camera,  StudioPanel::eraser,
-                                                 StudioPanel::clothing, StudioPanel::history};
+const std::vector<StudioPanel> kOfferedPanels = {
+    StudioPanel::looks,   StudioPanel::adjust,  StudioPanel::colorMatch, StudioPanel::portrait,
+    StudioPanel::eraser,  StudioPanel::clothing, StudioPanel::smart,     StudioPanel::idPhoto,
+    StudioPanel::liquify, StudioPanel::crop,    StudioPanel::history,    StudioPanel::camera};
+
+// The width the photo's aspect is measured at: enough for the ratio, little to decode.
+constexpr int kAspectDecodeWidth = 64;
+constexpr int kOpeningSpinner = 32;
+
+// Width / height of the photo upright, from a decode scaled to kAspectDecodeWidth wide.
+double aspectOf(const std::filesystem::path& path) {
+    QImageReader reader(QString::fromStdString(path.string()));
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    if (turned) size.transpose();
+    if (size.isValid() && size.width() > 0) {
+        const int height = std::max(1, int(qint64(size.height()) * kAspectDecodeWidth / size.width()));
+        const QSize scaled(kAspectDecodeWidth, height);
+        // The reader scales before it turns.
+        reader.setScaledSize(turned ? scaled.transposed() : scaled);
+    }
+    const QImage decoded = reader.read();
+    if (decoded.isNull()) throw std::runtime_error(reader.errorString().toStdString());
+    return double(decoded.width()) / decoded.height();
+}
+
+// The liquify panel's place while its tool opens.
+QWidget* openingSpinner(QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    holder->setObjectName("liquify-opening");
+    auto* centre = new QVBoxLayout(holder);
+    centre->addWidget(new Spinner(kOpeningSpinner, 3, holder), 0, Qt::AlignCenter);
+    return holder;
+}
 
 // The local files a drag carries, in its order; other addresses (http) are left out.
 std::vector<std::filesystem::path> localFiles(const QMimeData& dragged) {
@@ -229,6 +266,16 @@ PanelBody HomePage::_panelBody(StudioPanel panel, PhotoPtr photo, QWidget* paren
             auto* body = new HistoryPanel(app_, std::move(photo), parent);
             return {body, [body](PhotoPtr next) { body->setPhoto(std::move(next)); }};
         }
+        // Bound to its photo: another one closes the tool, so it takes none.
+        case StudioPanel::liquify:
+            if (!liquify_) return {openingSpinner(parent), {}};
+            return {new LiquifyPanel(app_, *liquify_,
+                                     [this] {
+                                         _closeLiquify();
+                                         _applyLayout();
+                                     },
+                                     parent),
+                    {}};
         default: break;
     }
     // Not offered: the rail and the strip have no button for it.
@@ -266,6 +313,7 @@ void HomePage::_placePanelArea() {
 
 void HomePage::_select(StudioPanel panel) {
     mode_ = StudioMode::retouch;
+    if (panel_ == StudioPanel::liquify && panel != StudioPanel::liquify) _closeLiquify();
     panel_ = panel;
     eraser_->setActive(panel == StudioPanel::eraser, app_.library().selectedPath());
     // The brush tools work on the fitted photo.
@@ -274,6 +322,42 @@ void HomePage::_select(StudioPanel panel) {
         zoom_->reset();
     }
     _applyLayout();
+    // Once its panel is shown, which an opening done at once makes anew.
+    if (panel == StudioPanel::liquify) _openLiquify();
+}
+
+QCoro::Task<> HomePage::_openLiquify() {
+    const PhotoPtr photo = app_.library().selected();
+    if (!photo) co_return;
+    const int opening = ++liquifyOpenings_;
+    liquifyPhoto_ = photo->path();
+    const QPointer<HomePage> self(this);
+    std::optional<LiquifyField> stored;
+    double aspect = 1;
+    try {
+        stored = app_.loadLiquify(*photo);
+        auto measuring = offThread([path = photo->path()] { return aspectOf(path); });
+        aspect = co_await measuring;
+    } catch (const std::exception& error) {
+        // The panel stays on its spinner; choosing Liquify again retries.
+        qWarning("[studio] liquify: %s", error.what());
+        co_return;
+    }
+    if (!self || opening != liquifyOpenings_ || panel_ != StudioPanel::liquify) co_return;
+    // Opened again over an open tool: the new controller replaces it.
+    if (liquify_) liquify_->deleteLater();
+    liquify_ = new LiquifyController(photo, std::move(stored), aspect, this);
+    panelArea_->remakeBody();
+    _refresh();
+}
+
+void HomePage::_closeLiquify() {
+    ++liquifyOpenings_;
+    liquifyPhoto_.reset();
+    // Later: the panel's own Done or Cancel may be what closes it.
+    if (liquify_) liquify_->deleteLater();
+    liquify_ = nullptr;
+    if (panel_ == StudioPanel::liquify) panel_ = StudioPanel::looks;
 }
 
 void HomePage::_openSheet(StudioPanel panel) {
@@ -326,10 +410,14 @@ void HomePage::_onLibraryChanged() {
         zoom_->reset();
     }
     if (eraser_->active() && eraser_->photoPath() != selected) eraser_->setActive(false);
+    if (liquifyPhoto_ && liquifyPhoto_ != selected) _closeLiquify();
     _refresh();
 }
 
-BrushTool HomePage::brushTool() const { return eraser_->active() ? BrushTool::eraser : BrushTool::none; }
+BrushTool HomePage::brushTool() const {
+    if (eraser_->active()) return BrushTool::eraser;
+    return liquify_ ? BrushTool::liquify : BrushTool::none;
+}
 
 void HomePage::_noteNewestPhoto() {
     std::optional<std::filesystem::path> newest;

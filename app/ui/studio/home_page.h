@@ -25,6 +25,7 @@ class QStackedWidget;
 class StudioCanvas;
 class Filmstrip;
 class IdPhotoController;
+class LiquifyController;
 class PanelArea;
 struct PanelBody;
 class PanelSheet;
@@ -102,6 +103,9 @@ public:
     // The smart eraser's strokes, one for the window's life; active only while its panel is
     // shown, for the photo selected when the panel was chosen.
     EraserController& eraser() const { return *eraser_; }
+    // The open liquify tool, bound to the photo selected when it opened; none while it opens
+    // and after it closed.
+    LiquifyController* liquify() const { return liquify_; }
     // The brush tool painting on the canvas, if any.
     BrushTool brushTool() const;
     // The canvas shows the camera's live view: it runs, and no new shot is being held.
@@ -135,6 +139,13 @@ private:
     // A tap on the strip: the current panel's button closes the open sheet (but for the brush
     // tools, which are chosen again); any other opens it on its panel.
     void _tapStrip(StudioPanel panel);
+    // Loads the selected photo's stored field and measures its aspect, then makes the liquify
+    // controller, if Liquify is still the panel and no closing came meanwhile. A failure
+    // leaves the panel on its spinner.
+    QCoro::Task<> _openLiquify();
+    // The controller goes (after the current frame); a panel still on Liquify falls back to
+    // Looks. An opening under way comes to nothing.
+    void _closeLiquify();
     // "Reset this tool": the current panel's edits on the photo, one history step.
     void _resetPanel(const PhotoPtr& photo);
     // The body of each panel the window offers, for the selected photo or none.
@@ -197,6 +208,11 @@ private:
 
     IdPhotoController* idPhoto_ = nullptr;
     EraserController* eraser_;
+    LiquifyController* liquify_ = nullptr;
+    // The photo the liquify tool opens or is open on; none while it is closed.
+    std::optional<std::filesystem::path> liquifyPhoto_;
+    // Raised by each opening and closing: an opening that finds another value is stale.
+    int liquifyOpenings_ = 0;
 
     // The regions; empty slots wait for their screens.
     StudioTopBar* topBar_ = nullptr;

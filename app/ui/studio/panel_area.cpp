@@ -113,6 +113,10 @@ void PanelArea::refresh(StudioPanel panel, PhotoPtr photo) {
     if (otherPanel || !header_ || offersReset(panel, photo_.get()) != headerResets_) _showHeader();
 }
 
+void PanelArea::remakeBody() {
+    if (panel_) _showBody();
+}
+
 void PanelArea::_showHeader() {
     retire(header_);
     headerResets_ = offersReset(*panel_, photo_.get());

@@ -52,6 +52,8 @@ public:
 
     // Shows `panel` for the selected photo, or none.
     void refresh(StudioPanel panel, PhotoPtr photo);
+    // Makes the shown panel's body anew, for a body whose model was replaced.
+    void remakeBody();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -132,6 +132,7 @@ void PhotoViewer::setInputs(ViewerInputs next) {
     inputs_ = std::move(next);
     if (!samePhoto) {
         after_ = QImage();
+        instead_ = QImage();
         before_ = QImage();
         imageSize_ = QSize();
         error_.reset();
@@ -259,6 +260,7 @@ QCoro::Task<> PhotoViewer::_renderNow() {
             _placeOverlay();
             update();
             if (onRendered_) onRendered_(afterBytes);
+            if (onPicture_) onPicture_(after_);
         } else {
             error_ = messageOf(failure);
             _placeOverlay();
@@ -301,7 +303,13 @@ void PhotoViewer::paintEvent(QPaintEvent*) {
         return;
     }
     if (_zoomable()) painter.setTransform(inputs_.zoom->value());
-    painter.drawImage(viewer::fitImage(after_.size(), size()), after_);
+    const QImage& shown = instead_.isNull() ? after_ : instead_;
+    painter.drawImage(viewer::fitImage(shown.size(), size()), shown);
+}
+
+void PhotoViewer::showInstead(QImage picture) {
+    instead_ = std::move(picture);
+    update();
 }
 
 void PhotoViewer::_paintSplit(QPainter& painter) {

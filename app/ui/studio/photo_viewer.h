@@ -79,6 +79,13 @@ public:
     // Called with the bytes of each preview applied.
     void setOnRendered(std::function<void(const QByteArray&)> onRendered) { onRendered_ = std::move(onRendered); }
     const std::function<void(const QByteArray&)>& onRendered() const { return onRendered_; }
+    // Called with the picture of each preview applied.
+    void setOnPicture(std::function<void(const QImage&)> onPicture) { onPicture_ = std::move(onPicture); }
+    // The rendered picture shown; null before the first.
+    const QImage& picture() const { return after_; }
+    // A picture painted in the rendered one's place, of the same photo; a null one gives the
+    // place back to the rendered picture.
+    void showInstead(QImage picture);
 
     // The divider's place as a share of the width.
     double split() const { return split_; }
@@ -122,6 +129,8 @@ private:
     Renderer renderer_;
     ViewerInputs inputs_;
     std::function<void(const QByteArray&)> onRendered_;
+    std::function<void(const QImage&)> onPicture_;
+    QImage instead_;
 
     QImage after_;
     QImage before_;

@@ -6,11 +6,14 @@
 #include "app/mobile/histogram.h"
 #include "app/services/app_controller.h"
 #include "app/ui/panels/id_photo_preview.h"
+#include "app/ui/panels/liquify_controller.h"
+#include "app/ui/panels/liquify_overlay.h"
 #include "app/ui/studio/canvas_overlays.h"
 #include "app/ui/studio/empty_state.h"
 #include "app/ui/studio/eraser_controller.h"
 #include "app/ui/studio/eraser_overlay.h"
 #include "app/ui/studio/home_page.h"
+#include "app/ui/studio/liquify_canvas.h"
 #include "app/ui/studio/live_view_controls.h"
 #include "app/ui/studio/live_view_image.h"
 #include "app/ui/studio/photo_viewer.h"
@@ -27,9 +30,11 @@ constexpr int kCornerMargin = 24;
 constexpr int kIdPhotoMargin = 32;
 
 // The photo's own pixel grid, where brush positions land: uncropped, unturned, unflipped.
-Adjustments brushView(const Adjustments& adjustments) {
-    return adjustments.copyWith(
+// Liquify warps the picture itself, so its stored field stays out of it.
+Adjustments brushView(const Adjustments& adjustments, BrushTool brush) {
+    Adjustments view = adjustments.copyWith(
         {.crop = CropRatio::original, .rotation = 0, .flipHorizontal = false, .flipVertical = false, .angle = 0.0});
+    return brush == BrushTool::liquify ? view.copyWith({.liquify = false}) : view;
 }
 
 }  // namespace
@@ -127,6 +132,8 @@ void StudioCanvas::_showContent(const PhotoPtr& photo, bool unedited) {
     viewerArea_->setVisible(bool(photo));
     if (!photo) {
         empty_->setCameraStatus(page_.app().camera().status());
+        delete liquify_;
+        liquify_ = nullptr;
         delete viewer_;
         viewer_ = nullptr;
         return;
@@ -136,7 +143,9 @@ void StudioCanvas::_showContent(const PhotoPtr& photo, bool unedited) {
     ViewerInputs inputs{
         .path = photo->path(),
         // The unedited photo is the neutral edit, with nothing to compare it with.
-        .adjustments = brushing ? brushView(photo->adjustments()) : unedited ? Adjustments() : photo->adjustments(),
+        .adjustments = brushing   ? brushView(photo->adjustments(), brush)
+                       : unedited ? Adjustments()
+                                  : photo->adjustments(),
         .compare = page_.compare() && !unedited && !brushing,
         .sourceVersion = photo->revision(),
         .zoom = brushing ? nullptr : &page_.zoom(),
@@ -150,6 +159,14 @@ void StudioCanvas::_showContent(const PhotoPtr& photo, bool unedited) {
         viewer_->setOnRendered(onRendered_);
         viewerArea_->layout()->addWidget(viewer_);
     }
+    _followLiquify();
+}
+
+void StudioCanvas::_followLiquify() {
+    LiquifyController* controller = page_.brushTool() == BrushTool::liquify ? page_.liquify() : nullptr;
+    if (liquify_ && &liquify_->controller() == controller) return;
+    delete liquify_;
+    liquify_ = controller ? new LiquifyCanvas(*controller, *viewer_, this) : nullptr;
 }
 
 std::optional<ViewerOverlay> StudioCanvas::_overlayFor(BrushTool brush) const {
@@ -158,6 +175,12 @@ std::optional<ViewerOverlay> StudioCanvas::_overlayFor(BrushTool brush) const {
             EraserController& eraser = page_.eraser();
             return ViewerOverlay{&eraser, [&eraser](QSize imageSize, QWidget* parent) -> QWidget* {
                                      return new EraserOverlay(eraser, imageSize, parent);
+                                 }};
+        }
+        case BrushTool::liquify: {
+            LiquifyController& liquify = *page_.liquify();
+            return ViewerOverlay{&liquify, [&liquify](QSize imageSize, QWidget* parent) -> QWidget* {
+                                     return new LiquifyOverlay(liquify, imageSize, parent);
                                  }};
         }
         case BrushTool::none: break;

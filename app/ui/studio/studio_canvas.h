@@ -14,6 +14,7 @@ class EmptyState;
 class HistogramCard;
 class HomePage;
 class LiveViewControls;
+class LiquifyCanvas;
 class LiveViewImage;
 class OriginalTag;
 class PhotoViewer;
@@ -40,6 +41,8 @@ public:
     PhotoViewer* viewer() const { return viewer_; }
     // The live picture while the live view is shown, else none.
     LiveViewImage* liveView() const { return live_; }
+    // The liquify tool's warped picture over the viewer while the tool is open, else none.
+    LiquifyCanvas* liquify() const { return liquify_; }
 
 signals:
     void resized(QSize size);
@@ -52,6 +55,8 @@ private:
     void _showContent(const PhotoPtr& photo, bool unedited);
     // The layer the brush tool paints on, over the viewer; none without a brush tool.
     std::optional<ViewerOverlay> _overlayFor(BrushTool brush) const;
+    // The warped picture in the viewer while the liquify tool is open, else none.
+    void _followLiquify();
     void _placeOverlays();
     // The ID photo tool's preview in place of the viewer, made the first time it is shown.
     void _showIdPhoto(bool shown);
@@ -64,6 +69,7 @@ private:
     EmptyState* empty_;
     QWidget* viewerArea_;
     PhotoViewer* viewer_ = nullptr;
+    LiquifyCanvas* liquify_ = nullptr;
     LiveViewImage* live_ = nullptr;
     LiveViewControls* liveControls_ = nullptr;
     CountdownOverlay* countdown_;

@@ -7,7 +7,7 @@ enum class StudioMode { projects, retouch };
 
 // The brush tool painting on the photo, if any: while one is, the canvas shows the photo
 // uncropped and unturned, unzoomed, with the tool's layer over it.
-enum class BrushTool { none, eraser };
+enum class BrushTool { none, eraser, liquify };
 
 // The filmstrip's sizes, in their order in the View menu.
 enum class FilmstripSize { large, small, hidden };
