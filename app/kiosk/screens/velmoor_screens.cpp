@@ -1,0 +1,905 @@
+#include "app/kiosk/screens/velmoor_screens.h"
+
+#include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleHints>
+#include <QVBoxLayout>
+#include <cmath>
+#include <numbers>
+
+#include "app/kiosk/kiosk_controller.h"
+#include "app/kiosk/kiosk_skin.h"
+#include "app/kiosk/kiosk_studio.h"
+#include "app/kiosk/kiosk_type.h"
+#include "app/kiosk/screens/kiosk_buttons.h"
+#include "app/kiosk/screens/kiosk_elements.h"
+#include "app/kiosk/screens/qr_code.h"
+#include "app/l10n/tr.h"
+#include "app/services/app_controller.h"
+#include "app/services/booth/kiosk_account.h"
+#include "app/services/booth/upload_report.h"
+#include "app/services/settings/language.h"
+#include "app/ui/navigator.h"
+#include "app/ui/spinner.h"
+#include "app/ui/theme/font_size.h"
+#include "app/ui/theme/icon_font.h"
+#include "app/ui/theme/studio_theme.h"
+
+namespace {
+
+constexpr int kOutline = 2;
+constexpr int kFocusOutline = 3;
+constexpr qreal kCapsSpacing = 1.0 / 6;
+constexpr int kPillPadding = 14;
+constexpr int kPillHeight = 36;
+constexpr int kDot = 10;
+constexpr int kButtonLabel = 15;
+constexpr qreal kButtonSpacing = 0.08;
+constexpr int kButtonArrow = 24;
+constexpr int kSpinnerSide = 24;
+constexpr int kPageMargin = 36;
+constexpr int kBoxSide = 64;
+constexpr int kBoxGap = 12;
+constexpr int kShakeMs = 420;
+constexpr qreal kShakeWidth = 12;
+constexpr int kWelcomeCardWidth = 560;
+// The card's width less its padding and shadow, the notice's border and padding, and its icon.
+constexpr int kNoticeTextWidth = kWelcomeCardWidth - 2 * 32 - 5 - 2 * 2 - 2 * 14 - 24 - 10;
+constexpr int kSideCardWidth = 360;
+constexpr int kQrPadding = 14;
+constexpr int kBarHeight = 8;
+// The error's line keeps its height, so nothing moves when an error comes or goes.
+constexpr int kLineHeight = 28;
+const QColor kReady(0x3F, 0x8A, 0x58);
+const QColor kNotReady(0xD9, 0x8A, 0x1C);
+
+TextStyle sized(TextStyle style, qreal size) {
+    setLogicalPixelSize(style.font, size);
+    style.size = size;
+    return style;
+}
+
+// `style` in the skin's display face at `size` pixels.
+TextStyle displayAt(const QWidget* widget, qreal size) { return skinOf(widget).display(sized(KioskType::display(widget), size)); }
+
+QColor ink(const QWidget* widget) { return skinOf(widget).ink.value_or(StudioTheme::colors(widget).text); }
+
+QLabel* textLabel(const TextStyle& style, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* made = new QLabel(parent);
+    made->setTextFormat(Qt::PlainText);
+    made->setAlignment(alignment);
+    applyTextStyle(made, style, style.color);
+    return made;
+}
+
+QLabel* glyph(Icon icon, qreal size, const QColor& color, QWidget* parent) {
+    auto* made = new QLabel(iconText(icon), parent);
+    made->setFont(iconFont(size));
+    made->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    return made;
+}
+
+// Paints a card's hard shadow, fill and outline in `face`.
+void paintCard(QPainter& painter, const QRectF& face, const CardDecoration& card) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = std::min(card.radius, std::min(face.width(), face.height()) / 2);
+    if (card.shadow) paintLiftShadow(painter, face, radius, *card.shadow);
+    const qreal inset = card.border ? card.border->width / 2 : 0;
+    painter.setPen(card.border ? QPen(card.border->color, card.border->width) : Qt::NoPen);
+    painter.setBrush(card.fill);
+    painter.drawRoundedRect(face.adjusted(inset, inset, -inset, -inset), radius, radius);
+}
+
+// The room the skin's shadow takes right of and below a card.
+QMargins shadowRoom(const QWidget* widget) {
+    const QPointF offset = skinOf(widget).liftOffset;
+    return {0, 0, qRound(std::max<qreal>(0, offset.x())), qRound(std::max<qreal>(0, offset.y()))};
+}
+
+}  // namespace
+
+TextStyle velmoorCaps(const QWidget* widget, qreal size) {
+    TextStyle style = sized(KioskType::label(widget), size);
+    style.font.setWeight(QFont::DemiBold);
+    style.font.setLetterSpacing(QFont::AbsoluteSpacing, kCapsSpacing * size);
+    return style;
+}
+
+// ---- VelmoorWordmark
+
+VelmoorWordmark::VelmoorWordmark(qreal size, std::function<void()> longPress, bool compact, QWidget* parent)
+    : QWidget(parent), size_(size), longPress_(std::move(longPress)) {
+    setObjectName(QStringLiteral("kiosk-logo"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    mark_ = textLabel(skinOf(this).wordmarkStyle(displayAt(this, size)), this, Qt::AlignCenter);
+    column->addWidget(mark_);
+    if (!compact) {
+        tagline_ = textLabel(velmoorCaps(this, std::max<qreal>(12, size / 6)), this, Qt::AlignCenter);
+        column->addWidget(tagline_);
+    }
+    for (QLabel* part : {mark_, tagline_})
+        if (part) part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hold_.setSingleShot(true);
+    connect(&hold_, &QTimer::timeout, this, [this] {
+        if (longPress_) longPress_();
+    });
+    if (auto* studio = KioskStudio::find(this)) connect(studio, &KioskStudio::changed, this, &VelmoorWordmark::_retranslate);
+    _retranslate();
+}
+
+void VelmoorWordmark::_retranslate() {
+    mark_->setText(wordmarkOf(this));
+    if (tagline_) tagline_->setText(skinOf(this).tagline ? brandText(this, *skinOf(this).tagline) : QString());
+    setAccessibleName(mark_->text());
+}
+
+void VelmoorWordmark::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange) _retranslate();
+    QWidget::changeEvent(event);
+}
+
+void VelmoorWordmark::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) hold_.start(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+    event->accept();
+}
+
+void VelmoorWordmark::mouseReleaseEvent(QMouseEvent* event) {
+    hold_.stop();
+    event->accept();
+}
+
+void VelmoorWordmark::hideEvent(QHideEvent* event) {
+    hold_.stop();
+    QWidget::hideEvent(event);
+}
+
+// ---- VelmoorPill
+
+VelmoorPill::VelmoorPill(const QString& text, Look look, std::function<void()> tap, QWidget* parent)
+    : QWidget(parent), look_(look), tap_(std::move(tap)) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kPillPadding, 0, kPillPadding, 0);
+    row->setSpacing(8);
+    if (look_.dot) {
+        dot_ = new QLabel(this);
+        dot_->setFixedSize(kDot, kDot);
+        row->addWidget(dot_);
+    }
+    if (look_.icon) {
+        icon_ = new QLabel(iconText(*look_.icon), this);
+        icon_->setFont(iconFont(look_.textSize + 5));
+        row->addWidget(icon_);
+    }
+    text_ = textLabel(velmoorCaps(this, look_.textSize), this);
+    row->addWidget(text_);
+    if (tap_) {
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+    setLabel(text);
+    _restyle();
+}
+
+void VelmoorPill::setLabel(const QString& text) {
+    text_->setText(text);
+    setAccessibleName(text);
+}
+
+QString VelmoorPill::label() const { return text_->text(); }
+
+QSize VelmoorPill::sizeHint() const { return layout()->sizeHint().expandedTo({0, kPillHeight}); }
+
+void VelmoorPill::setFilled(bool filled) {
+    look_.filled = filled;
+    _restyle();
+}
+
+void VelmoorPill::setDot(const QColor& dot) {
+    look_.dot = dot;
+    _restyle();
+}
+
+void VelmoorPill::_restyle() {
+    const StudioColors& colors = StudioTheme::colors(this);
+    const QColor color = look_.filled ? colors.onAccent : ink(this);
+    text_->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    if (icon_) icon_->setStyleSheet(text_->styleSheet());
+    if (dot_ && look_.dot)
+        dot_->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(look_.dot->name()).arg(kDot / 2));
+    update();
+}
+
+void VelmoorPill::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) _restyle();
+    QWidget::changeEvent(event);
+}
+
+void VelmoorPill::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF face = QRectF(rect()).adjusted(kOutline / 2.0, kOutline / 2.0, -kOutline / 2.0, -kOutline / 2.0);
+    const qreal width = hasFocus() ? kFocusOutline : kOutline;
+    painter.setPen(QPen(ink(this), width));
+    painter.setBrush(look_.filled ? ink(this) : StudioTheme::colors(this).surface);
+    painter.drawRoundedRect(face, face.height() / 2, face.height() / 2);
+}
+
+void VelmoorPill::mouseReleaseEvent(QMouseEvent* event) {
+    if (tap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tap_();
+    event->accept();
+}
+
+void VelmoorPill::keyPressEvent(QKeyEvent* event) {
+    if (tap_ && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return)) {
+        tap_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- VelmoorCard
+
+VelmoorCard::VelmoorCard(QWidget* content, int padding, std::optional<qreal> radius, std::optional<QColor> fill,
+                         QWidget* parent)
+    : QWidget(parent), radius_(radius), fill_(fill) {
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(QMargins(padding, padding, padding, padding) + shadowRoom(this));
+    box->addWidget(content);
+}
+
+void VelmoorCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRectF face = QRectF(rect()).marginsRemoved(QMarginsF(shadowRoom(this)));
+    paintCard(painter, face, skinOf(this).cardDecoration(StudioTheme::colors(this), fill_, radius_));
+}
+
+// ---- VelmoorButton
+
+VelmoorButton::VelmoorButton(const QString& text, std::function<void()> action, bool arrow, QWidget* parent)
+    : QPushButton(parent), arrow_(arrow) {
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    QFont font = velmoorCaps(this, kButtonLabel).font;
+    // Wide capitals would not fit the longer labels of a 360-wide card.
+    font.setLetterSpacing(QFont::AbsoluteSpacing, kButtonSpacing * kButtonLabel);
+    setFont(font);
+    setFixedHeight(height + shadowRoom(this).bottom());
+    spinner_ = new Spinner(kSpinnerSide, 3, this);
+    spinner_->hide();
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (action_ && !busy_) action_();
+    });
+    setLabel(text);
+    setAction(std::move(action));
+}
+
+void VelmoorButton::setLabel(const QString& text) {
+    setText(text);
+    setAccessibleName(text);
+    updateGeometry();
+}
+
+void VelmoorButton::setAction(std::function<void()> action) {
+    action_ = std::move(action);
+    setEnabled(bool(action_));
+    update();
+}
+
+void VelmoorButton::setBusy(bool busy) {
+    busy_ = busy;
+    spinner_->setVisible(busy);
+    update();
+}
+
+QSize VelmoorButton::sizeHint() const {
+    const int arrow = arrow_ ? kButtonArrow + 12 : 0;
+    return {fontMetrics().horizontalAdvance(text()) + 2 * 32 + arrow + shadowRoom(this).right(),
+            height + shadowRoom(this).bottom()};
+}
+
+void VelmoorButton::resizeEvent(QResizeEvent* event) {
+    QPushButton::resizeEvent(event);
+    const QRect face = rect().marginsRemoved(shadowRoom(this));
+    spinner_->move(face.right() - 28 - kSpinnerSide, face.center().y() - kSpinnerSide / 2);
+}
+
+void VelmoorButton::paintEvent(QPaintEvent*) {
+    const KioskSkin& skin = skinOf(this);
+    const StudioColors& colors = StudioTheme::colors(this);
+    QPainter painter(this);
+    const QRectF face = QRectF(rect()).marginsRemoved(QMarginsF(shadowRoom(this)));
+    const qreal radius = kioskControlRadius(this);
+    CardDecoration card = skin.cardDecoration(colors, skin.buttonFill.value_or(colors.line), radius);
+    if (hasFocus()) card.border = CardBorder{kFocusOutline, ink(this)};
+    paintCard(painter, face, card);
+    if (isEnabled()) {
+        // The face in the skin's gradient, inside its outline.
+        QLinearGradient gradient(face.topLeft(), face.bottomRight());
+        gradient.setColorAt(0, skin.gradientStart.value_or(colors.line));
+        gradient.setColorAt(1, skin.gradientEnd.value_or(colors.inverse));
+        const qreal inset = card.border ? card.border->width : 0;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        painter.drawRoundedRect(face.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    }
+    const QColor textColor = isEnabled() ? ink(this) : colors.textMuted;
+    painter.setPen(textColor);
+    painter.setFont(font());
+    const int arrowRoom = arrow_ ? kButtonArrow + 12 : 0;
+    painter.drawText(face.adjusted(16, 0, -arrowRoom - 16, 0), Qt::AlignCenter, text());
+    if (arrow_ && !busy_) {
+        painter.setFont(iconFont(kButtonArrow));
+        painter.drawText(face.adjusted(0, 0, -28, 0), Qt::AlignRight | Qt::AlignVCenter, iconText(Icon::arrowForward));
+    }
+}
+
+// ---- PageFrame, LanguageSwitch, PoweredBy
+
+PageFrame::PageFrame(QWidget* content, QWidget* parent) : QWidget(parent) {
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(kPageMargin, kPageMargin - 8, kPageMargin, kPageMargin - 12);
+    box->addWidget(content);
+}
+
+LanguageSwitch::LanguageSwitch(KioskController& kiosk, QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    // The two sides share their outline.
+    row->setSpacing(-kOutline);
+    const std::array<std::pair<AppLanguage, const char*>, 2> sides{{{AppLanguage::vi, "vi"}, {AppLanguage::en, "en"}}};
+    for (std::size_t index = 0; index < sides.size(); ++index) {
+        const auto [language, name] = sides[index];
+        const bool vietnamese = index == 0;
+        auto* side = new VelmoorPill(QString::fromLatin1(name).toUpper(), {}, [&kiosk, language = language, vietnamese] {
+            // The current language's side does nothing.
+            if (vietnamese != l10n::isVietnamese()) kiosk.setLanguage(language);
+        }, this);
+        side->setObjectName(QStringLiteral("kiosk-lang-") + QLatin1String(name));
+        row->addWidget(side);
+        sides_[index] = side;
+    }
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    _refresh();
+}
+
+void LanguageSwitch::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) _refresh();
+    QWidget::changeEvent(event);
+}
+
+void LanguageSwitch::_refresh() {
+    sides_[0]->setFilled(l10n::isVietnamese());
+    sides_[1]->setFilled(!l10n::isVietnamese());
+}
+
+PoweredBy::PoweredBy(QWidget* parent) : QLabel(QStringLiteral("POWERED BY ORVELA"), parent) {
+    setObjectName(QStringLiteral("kiosk-powered-by"));
+    setTextFormat(Qt::PlainText);
+    const TextStyle style = velmoorCaps(this, 11);
+    applyTextStyle(this, style, style.color);
+}
+
+// ---- the code boxes
+
+// One box of the typed code: its digit, the caret of the next one, or a small dot.
+class VelmoorCodeBox : public QWidget {
+public:
+    enum class State { filled, active, empty };
+
+    VelmoorCodeBox(int index, QWidget* parent) : QWidget(parent), index_(index) {
+        setFixedSize(kBoxSide, kBoxSide);
+        set(State::empty, {});
+    }
+
+    void set(State state, const QString& digit) {
+        static constexpr const char* names[] = {"filled", "active", "empty"};
+        state_ = state;
+        digit_ = digit;
+        setObjectName(QStringLiteral("kiosk-pin-box-%1-%2").arg(index_).arg(QLatin1String(names[int(state)])));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const StudioColors& colors = StudioTheme::colors(this);
+        QPainter painter(this);
+        const QRectF face(0, 0, kBoxSide, kBoxSide);
+        CardDecoration card = skinOf(this).cardDecoration(colors, state_ == State::filled ? ink(this) : colors.panel, 14);
+        if (state_ == State::active && card.border) card.border->width = kFocusOutline + 1;
+        // Boxes stand flat in the card.
+        card.shadow.reset();
+        paintCard(painter, face, card);
+        switch (state_) {
+        case State::filled:
+            painter.setPen(colors.onAccent);
+            painter.setFont(displayAt(this, 34).font);
+            painter.drawText(face, Qt::AlignCenter, digit_);
+            break;
+        case State::active:
+            painter.fillRect(QRectF(face.center().x() - 1.5, face.top() + 18, 3, face.height() - 36), ink(this));
+            break;
+        case State::empty:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colors.line);
+            painter.drawEllipse(face.center(), 5, 5);
+            break;
+        }
+    }
+
+private:
+    int index_;
+    State state_ = State::empty;
+    QString digit_;
+};
+
+// ---- VelmoorWelcomeScreen
+
+VelmoorWelcomeScreen::VelmoorWelcomeScreen(KioskController& kiosk, std::function<void()> staff, QWidget* parent)
+    : QWidget(parent), kiosk_(kiosk) {
+    setObjectName(QStringLiteral("kiosk-velmoor-welcome"));
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto* top = new QHBoxLayout;
+    ready_ = new VelmoorPill(QString(), {.dot = kReady}, nullptr, body);
+    top->addWidget(ready_);
+    top->addStretch(1);
+    top->addWidget(new LanguageSwitch(kiosk_, body));
+    column->addLayout(top);
+    column->addStretch(1);
+
+    column->addWidget(new VelmoorWordmark(96, std::move(staff), false, body), 0, Qt::AlignHCenter);
+    column->addSpacing(24);
+
+    auto* inside = new QWidget(this);
+    auto* card = new QVBoxLayout(inside);
+    card->setContentsMargins(0, 0, 0, 0);
+    card->setSpacing(14);
+    title_ = textLabel(velmoorCaps(this, 15), inside, Qt::AlignCenter);
+    title_->setStyleSheet(QStringLiteral("color: %1;").arg(ink(this).name()));
+    hint_ = textLabel(KioskType::small(this), inside, Qt::AlignCenter);
+    hint_->setObjectName(QStringLiteral("kiosk-pin-hint"));
+    hint_->setWordWrap(true);
+    card->addWidget(title_);
+    card->addWidget(hint_);
+
+    problem_ = new QFrame(inside);
+    problem_->setObjectName(QStringLiteral("kiosk-account-problem"));
+    problem_->setStyleSheet(QStringLiteral("#kiosk-account-problem { background: %1; border: 2px solid %2; border-radius: 12px; }")
+                                .arg(StudioTheme::colors(this).surface.name(), kNotReady.name()));
+    auto* notice = new QHBoxLayout(problem_);
+    notice->setContentsMargins(14, 10, 14, 10);
+    notice->setSpacing(10);
+    notice->addWidget(glyph(Icon::warning, 24, kNotReady, problem_), 0, Qt::AlignTop);
+    problemText_ = textLabel(KioskType::small(this), problem_);
+    problemText_->setWordWrap(true);
+    notice->addWidget(problemText_, 1);
+    card->addWidget(problem_);
+
+    boxRow_ = new QWidget(inside);
+    // The row moves inside its holder while it shakes.
+    auto* holder = new QWidget(inside);
+    boxRow_->setParent(holder);
+    auto* boxes = new QHBoxLayout(boxRow_);
+    boxes->setContentsMargins(0, 0, 0, 0);
+    boxes->setSpacing(kBoxGap);
+    for (int index = 0; index < digits; ++index) {
+        boxes_[std::size_t(index)] = new VelmoorCodeBox(index, boxRow_);
+        boxes->addWidget(boxes_[std::size_t(index)]);
+    }
+    boxRow_->adjustSize();
+    holder->setFixedSize(boxRow_->size() + QSize(int(2 * kShakeWidth), 0));
+    boxRow_->move(int(kShakeWidth), 0);
+    card->addWidget(holder, 0, Qt::AlignHCenter);
+
+    start_ = new VelmoorButton(QString(), nullptr, true, inside);
+    start_->setObjectName(QStringLiteral("kiosk-pin-start"));
+    card->addWidget(start_);
+    line_ = textLabel(KioskType::small(this), inside, Qt::AlignCenter);
+    line_->setFixedHeight(kLineHeight);
+    card->addWidget(line_);
+
+    auto* framed = new VelmoorCard(inside, 32, std::nullopt, std::nullopt, body);
+    framed->setFixedWidth(kWelcomeCardWidth);
+    column->addWidget(framed, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+
+    auto* bottom = new QHBoxLayout;
+    footer_ = textLabel(velmoorCaps(this, 11), body);
+    bottom->addWidget(footer_);
+    bottom->addStretch(1);
+    bottom->addWidget(new PoweredBy(body));
+    column->addLayout(bottom);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new PageFrame(body, this));
+
+    shake_.setStartValue(0.0);
+    shake_.setEndValue(1.0);
+    shake_.setDuration(kShakeMs);
+    connect(&shake_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const double v = value.toDouble();
+        const double offset = std::sin(6 * std::numbers::pi * v) * kShakeWidth * (1 - v);
+        boxRow_->move(int(kShakeWidth + std::round(offset)), 0);
+    });
+
+    connect(&kiosk_, &KioskController::changed, this, &VelmoorWelcomeScreen::_refresh);
+    connect(&kiosk_.app().account(), &KioskAccount::changed, this, &VelmoorWelcomeScreen::_refresh);
+    _retranslate();
+}
+
+VelmoorWelcomeScreen::~VelmoorWelcomeScreen() {
+    qApp->removeEventFilter(this);
+    shake_.stop();
+}
+
+void VelmoorWelcomeScreen::showEvent(QShowEvent* event) {
+    // Installed once: a second install would only move it to the front.
+    qApp->removeEventFilter(this);
+    qApp->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
+bool VelmoorWelcomeScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && isVisible() && _onTop()) return _key(static_cast<const QKeyEvent&>(*event));
+    return QWidget::eventFilter(watched, event);
+}
+
+bool VelmoorWelcomeScreen::_onTop() const {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
+    // Up to the navigator's page that holds the screen, across the canvas the page lays it on.
+    const QWidget* widget = this;
+    while (widget) {
+        const QWidget* above = widget->parentWidget();
+        if (const auto* navigator = qobject_cast<const Navigator*>(above)) return navigator->currentWidget() == widget;
+        if (!above) {
+            const QGraphicsProxyWidget* proxy = widget->graphicsProxyWidget();
+            if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty()) return true;
+            above = proxy->scene()->views().first();
+        }
+        widget = above;
+    }
+    return true;
+}
+
+bool VelmoorWelcomeScreen::_key(const QKeyEvent& key) {
+    const QString text = key.text();
+    if (text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')) {
+        _digit(text);
+        return true;
+    }
+    if (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9) {
+        _digit(QString::number(key.key() - Qt::Key_0));
+        return true;
+    }
+    switch (key.key()) {
+    case Qt::Key_Backspace:
+        if (!code_.isEmpty() && !kiosk_.busy()) {
+            code_.chop(1);
+            _refresh();
+        }
+        return true;
+    case Qt::Key_Delete:
+        if (!kiosk_.busy()) {
+            code_.clear();
+            _refresh();
+        }
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+        if (code_.size() == digits && !kiosk_.busy()) _submit();
+        return true;
+    default: return false;
+    }
+}
+
+void VelmoorWelcomeScreen::_digit(const QString& digit) {
+    if (code_.size() >= digits || kiosk_.busy()) return;
+    code_ += digit;
+    error_.reset();
+    _refresh();
+}
+
+QCoro::Task<> VelmoorWelcomeScreen::_submit() {
+    const QPointer<VelmoorWelcomeScreen> self(this);
+    auto looking = kiosk_.enterPin(code_);
+    const std::optional<QString> refused = co_await looking;
+    if (!self || !refused || !isVisible()) co_return;
+    error_ = *refused;
+    code_.clear();
+    shake_.stop();
+    shake_.start();
+    _refresh();
+}
+
+void VelmoorWelcomeScreen::_refresh() {
+    const bool busy = kiosk_.busy();
+    const std::optional<QString> problem = kiosk_.app().account().problem();
+    ready_->setLabel(problem ? l10n::tr(QStringLiteral("NOT READY"))
+                             : l10n::tr(QStringLiteral("READY TO SHOOT · STUDIO READY")));
+    ready_->setDot(problem ? kNotReady : kReady);
+    problem_->setVisible(problem.has_value());
+    problemText_->setText(problem.value_or(QString()));
+    // Wrapped inside a card of fixed width, so as tall as its lines at that width.
+    problemText_->setFixedSize(kNoticeTextWidth, problemText_->heightForWidth(kNoticeTextWidth));
+    for (int index = 0; index < digits; ++index) {
+        const auto state = index < code_.size()              ? VelmoorCodeBox::State::filled
+                           : index == code_.size() && !busy ? VelmoorCodeBox::State::active
+                                                            : VelmoorCodeBox::State::empty;
+        boxes_[std::size_t(index)]->set(state, index < code_.size() ? code_.mid(index, 1) : QString());
+    }
+    start_->setAction(code_.size() == digits && !busy ? std::function<void()>([this] { _submit(); }) : nullptr);
+    start_->setBusy(busy);
+    const StudioColors& colors = StudioTheme::colors(this);
+    line_->setObjectName(error_ ? QStringLiteral("kiosk-pin-error") : QString());
+    line_->setText(error_ ? *error_ : l10n::tr(QStringLiteral("No code yet? Get one at the checkout counter.")));
+    QFont font = line_->font();
+    font.setWeight(error_ ? QFont::DemiBold : QFont::Normal);
+    line_->setFont(font);
+    line_->setStyleSheet(QStringLiteral("color: %1;").arg((error_ ? colors.danger : colors.textMuted).name()));
+}
+
+void VelmoorWelcomeScreen::_retranslate() {
+    title_->setText(l10n::tr(QStringLiteral("ENTER YOUR SESSION CODE")));
+    hint_->setText(l10n::tr(QStringLiteral("Type the 6-digit code you got at the counter on the keyboard, then press Enter.")));
+    start_->setLabel(l10n::tr(QStringLiteral("START SHOOTING")));
+    const std::optional<QString>& footer = skinOf(this).footer;
+    footer_->setText(footer ? brandText(this, *footer) : QString());
+    _refresh();
+}
+
+void VelmoorWelcomeScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) _retranslate();
+    QWidget::changeEvent(event);
+}
+
+// ---- VelmoorQrScreen
+
+// The share of the QR step still left, as a filled bar.
+class VelmoorTimeBar : public QWidget {
+public:
+    explicit VelmoorTimeBar(QWidget* parent) : QWidget(parent) { setFixedHeight(kBarHeight); }
+
+    void setFraction(double fraction) {
+        fraction_ = fraction;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(StudioTheme::colors(this).line);
+        painter.drawRoundedRect(rect(), kBarHeight / 2.0, kBarHeight / 2.0);
+        painter.setBrush(ink(this));
+        painter.drawRoundedRect(QRectF(0, 0, width() * fraction_, height()), kBarHeight / 2.0, kBarHeight / 2.0);
+    }
+
+private:
+    double fraction_ = 1;
+};
+
+namespace {
+
+struct Offer {
+    Icon icon;
+    const char* title;
+    const char* text;
+};
+
+constexpr std::array<Offer, 3> kOffers{{
+    {Icon::photoLibrary, "See & edit your photos", "Look through the whole album and adjust the colours"},
+    {Icon::download, "Download the originals", "Keep every original file in full quality"},
+    {Icon::print, "Frame & print", "Pick a frame design and order prints right away"},
+}};
+
+}  // namespace
+
+VelmoorQrScreen::VelmoorQrScreen(KioskController& kiosk, std::function<void()> staff, QWidget* parent)
+    : QWidget(parent), kiosk_(kiosk) {
+    setObjectName(QStringLiteral("kiosk-velmoor-qr"));
+    const StudioColors& colors = StudioTheme::colors(this);
+    const auto translated = [this](QLabel* made, const char* text) {
+        texts_.emplace_back(made, text);
+        return made;
+    };
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    auto* head = new QWidget(this);
+    auto* headRow = new QHBoxLayout(head);
+    headRow->setContentsMargins(0, 0, 0, 0);
+    headRow->addWidget(new VelmoorWordmark(34, std::move(staff), true, head));
+    headRow->addStretch(1);
+    headRow->addWidget(new LanguageSwitch(kiosk_, head));
+    column->addWidget(new VelmoorCard(head, 12, std::nullopt, std::nullopt, body));
+
+    auto* main = new QWidget(this);
+    auto* mainRow = new QHBoxLayout(main);
+    mainRow->setContentsMargins(0, 0, 0, 0);
+    mainRow->setSpacing(24);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(12);
+    auto* complete = new VelmoorPill(QString(), {.icon = Icon::checkCircle}, nullptr, main);
+    complete->setProperty("english", QStringLiteral("SESSION COMPLETE"));
+    left->addWidget(complete, 0, Qt::AlignLeft);
+    left->addWidget(translated(textLabel(displayAt(this, 48), main), "Your photos are ready!"));
+    left->addWidget(translated(textLabel(KioskType::small(this), main), "Scan the QR code beside with your phone to:"));
+    auto* offers = new QHBoxLayout;
+    offers->setSpacing(14);
+    for (const Offer& offer : kOffers) {
+        auto* inside = new QWidget(this);
+        auto* lines = new QVBoxLayout(inside);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(4);
+        lines->addWidget(glyph(offer.icon, 26, ink(this), inside));
+        QLabel* title = translated(textLabel(KioskType::bodyStrong(this), inside), offer.title);
+        title->setWordWrap(true);
+        lines->addWidget(title);
+        QLabel* text = translated(textLabel(sized(KioskType::small(this), 14), inside), offer.text);
+        text->setWordWrap(true);
+        lines->addWidget(text);
+        lines->addStretch(1);
+        offers->addWidget(new VelmoorCard(inside, 14, 16, std::nullopt, main), 1);
+    }
+    left->addLayout(offers);
+    left->addStretch(1);
+    auto* figures = new QHBoxLayout;
+    figures->setSpacing(14);
+    const auto figure = [&](const char* caption, Icon icon, QLabel*& value, QLabel** foot) {
+        auto* inside = new QWidget(this);
+        auto* lines = new QVBoxLayout(inside);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(4);
+        auto* top = new QHBoxLayout;
+        top->addWidget(translated(textLabel(velmoorCaps(this, 12), inside), caption));
+        top->addStretch(1);
+        top->addWidget(glyph(icon, 22, ink(this), inside));
+        lines->addLayout(top);
+        value = textLabel(displayAt(this, 36), inside);
+        lines->addWidget(value);
+        if (foot) {
+            *foot = textLabel(sized(KioskType::small(this), 13), inside);
+            lines->addWidget(*foot);
+        }
+        lines->addStretch(1);
+        return new VelmoorCard(inside, 14, 16, std::nullopt, main);
+    };
+    figures->addWidget(figure("PHOTOS TAKEN", Icon::photoCamera, taken_, nullptr), 1);
+    VelmoorCard* uploads = figure("ON YOUR PAGE", Icon::cloudDone, onPage_, &foot_);
+    uploads->setObjectName(QStringLiteral("kiosk-qr-uploads"));
+    figures->addWidget(uploads, 1);
+    left->addLayout(figures);
+    mainRow->addLayout(left, 1);
+
+    auto* side = new QWidget(this);
+    auto* sideColumn = new QVBoxLayout(side);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    sideColumn->setSpacing(12);
+    const std::optional<OnlineOrder>& order = kiosk_.order();
+    if (order) {
+        auto* code = new VelmoorPill(QString(), {}, nullptr, side);
+        code->setObjectName(QStringLiteral("kiosk-online-code"));
+        code->setLabel(l10n::tr(QStringLiteral("SESSION CODE: #{code}"), {{"code", order->code}}));
+        sideColumn->addWidget(code, 0, Qt::AlignHCenter);
+    }
+    if (order && !order->orderUrl.isEmpty()) {
+        auto* qr = new QrCode(order->orderUrl, qrSide, side);
+        qr->setObjectName(QStringLiteral("kiosk-online-qr"));
+        auto* white = new QFrame(side);
+        white->setObjectName(QStringLiteral("kiosk-online-qr-box"));
+        white->setStyleSheet(QStringLiteral("#kiosk-online-qr-box { background: white; border: 2px solid %1; border-radius: 14px; }")
+                                 .arg(ink(this).name()));
+        auto* box = new QVBoxLayout(white);
+        box->setContentsMargins(kQrPadding, kQrPadding, kQrPadding, kQrPadding);
+        box->addWidget(qr);
+        sideColumn->addWidget(white, 0, Qt::AlignHCenter);
+    }
+    auto* scan = new QHBoxLayout;
+    scan->addStretch(1);
+    scan->addWidget(glyph(Icon::qrCodeScanner, 20, colors.textMuted, side));
+    scan->addWidget(translated(textLabel(sized(KioskType::small(this), 14), side), "Scan with your phone camera or Zalo"));
+    scan->addStretch(1);
+    sideColumn->addLayout(scan);
+    sideColumn->addStretch(1);
+
+    auto* timer = new QWidget(this);
+    auto* timerColumn = new QVBoxLayout(timer);
+    timerColumn->setContentsMargins(0, 0, 0, 0);
+    timerColumn->setSpacing(8);
+    auto* timerRow = new QHBoxLayout;
+    timerRow->addWidget(translated(textLabel(sized(KioskType::small(this), 14), timer), "Back to the start in"));
+    timerRow->addStretch(1);
+    countdown_ = new VelmoorPill(QString(), {.filled = true}, nullptr, timer);
+    countdown_->setObjectName(QStringLiteral("kiosk-qr-countdown"));
+    timerRow->addWidget(countdown_);
+    timerColumn->addLayout(timerRow);
+    bar_ = new VelmoorTimeBar(timer);
+    timerColumn->addWidget(bar_);
+    sideColumn->addWidget(new VelmoorCard(timer, 12, 14, colors.panel, side));
+    auto* done = new VelmoorButton(QString(), [this] { kiosk_.reset(); }, true, side);
+    done->setObjectName(QStringLiteral("kiosk-qr-done"));
+    done->setProperty("english", QStringLiteral("DONE · BACK TO START"));
+    sideColumn->addWidget(done);
+    auto* sideCard = new VelmoorCard(side, 20, std::nullopt, std::nullopt, main);
+    sideCard->setFixedWidth(kSideCardWidth);
+    mainRow->addWidget(sideCard);
+
+    column->addWidget(new VelmoorCard(main, 24, std::nullopt, colors.panel, body), 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(new PoweredBy(body));
+    bottom->addStretch(1);
+    QLabel* thanks = textLabel(velmoorCaps(this, 11), body);
+    thanks->setProperty("brand", true);
+    bottom->addWidget(thanks);
+    column->addLayout(bottom);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new PageFrame(body, this));
+
+    connect(&kiosk_, &KioskController::changed, this, &VelmoorQrScreen::_refresh);
+    connect(&kiosk_.app().uploads(), &UploadReport::changed, this, &VelmoorQrScreen::_refresh);
+    _retranslate();
+}
+
+void VelmoorQrScreen::_refresh() {
+    const std::optional<OnlineOrder>& order = kiosk_.order();
+    int shots = int(kiosk_.shots().size());
+    int uploaded = 0;
+    if (order) {
+        const UploadCounts counts = kiosk_.app().uploads().countsOf(order->id);
+        shots = counts.shots;
+        uploaded = counts.uploaded;
+    }
+    const bool all = order && uploaded >= shots;
+    taken_->setText(l10n::tr(QStringLiteral("{n} photos"), {{"n", shots}}));
+    onPage_->setText(all && shots >= 1 ? l10n::tr(QStringLiteral("All {n}"), {{"n", shots}})
+                                       : QStringLiteral("%1 / %2").arg(uploaded).arg(shots));
+    foot_->setText(all ? l10n::tr(QStringLiteral("Every photo is on your page."))
+                       : l10n::tr(QStringLiteral("The rest keep uploading after you leave.")));
+    const std::chrono::milliseconds left = kiosk_.qrLeft();
+    // Counted from 01:00 down to 00:01: the last second never reads 00:00.
+    countdown_->setLabel(kioskClock(left + std::chrono::milliseconds{999}));
+    const int seconds = kiosk_.qrSeconds() > 0 ? kiosk_.qrSeconds() : 1;
+    bar_->setFraction(std::clamp(double(left.count()) / (seconds * 1000.0), 0.0, 1.0));
+}
+
+void VelmoorQrScreen::_retranslate() {
+    for (const auto& [shown, english] : texts_) shown->setText(l10n::tr(QString::fromUtf8(english)));
+    for (auto* pill : findChildren<VelmoorPill*>())
+        if (const QString english = pill->property("english").toString(); !english.isEmpty())
+            pill->setLabel(l10n::tr(english));
+    for (auto* button : findChildren<VelmoorButton*>())
+        if (const QString english = button->property("english").toString(); !english.isEmpty())
+            button->setLabel(l10n::tr(english));
+    for (auto* thanks : findChildren<QLabel*>())
+        if (thanks->property("brand").toBool() && skinOf(this).thanks) thanks->setText(brandText(this, *skinOf(this).thanks));
+    if (auto* code = findChild<VelmoorPill*>(QStringLiteral("kiosk-online-code")); code && kiosk_.order())
+        code->setLabel(l10n::tr(QStringLiteral("SESSION CODE: #{code}"), {{"code", kiosk_.order()->code}}));
+    _refresh();
+}
+
+void VelmoorQrScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) _retranslate();
+    QWidget::changeEvent(event);
+}
