@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyleHints>
 #include <QVBoxLayout>
 #include <cmath>
@@ -49,6 +48,7 @@ constexpr int kPageMargin = 36;
 constexpr int kBoxSide = 64;
 constexpr int kBoxGap = 12;
 constexpr int kShakeMs = 420;
+constexpr int kBoxChangeMs = 140;
 constexpr qreal kShakeWidth = 12;
 constexpr int kWelcomeCardWidth = 560;
 // The card's width less its padding and shadow, the notice's border and padding, and its icon.
@@ -399,27 +399,40 @@ public:
 
     VelmoorCodeBox(int index, QWidget* parent) : QWidget(parent), index_(index) {
         setFixedSize(kBoxSide, kBoxSide);
-        set(State::empty, {});
+        change_ = new QVariantAnimation(this);
+        change_->setStartValue(0.0);
+        change_->setEndValue(1.0);
+        change_->setDuration(kBoxChangeMs);
+        connect(change_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+        _name();
     }
 
     void set(State state, const QString& digit) {
-        static constexpr const char* names[] = {"filled", "active", "empty"};
-        state_ = state;
         digit_ = digit;
-        setObjectName(QStringLiteral("kiosk-pin-box-%1-%2").arg(index_).arg(QLatin1String(names[int(state)])));
+        if (state != state_) {
+            before_ = state_;
+            state_ = state;
+            change_->stop();
+            change_->start();
+            _name();
+        }
         update();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         const StudioColors& colors = StudioTheme::colors(this);
+        const qreal shown = change_->state() == QAbstractAnimation::Running ? change_->currentValue().toDouble() : 1.0;
         QPainter painter(this);
         const QRectF face(0, 0, kBoxSide, kBoxSide);
-        CardDecoration card = skinOf(this).cardDecoration(colors, state_ == State::filled ? ink(this) : colors.panel, 14);
-        if (state_ == State::active && card.border) card.border->width = kFocusOutline + 1;
+        const auto fillOf = [&](State state) { return state == State::filled ? ink(this) : colors.panel; };
+        const auto borderOf = [](State state) { return state == State::active ? kFocusOutline + 1 : kOutline; };
+        CardDecoration card = skinOf(this).cardDecoration(colors, mix(fillOf(before_), fillOf(state_), shown), 14);
+        if (card.border) card.border->width = borderOf(before_) + (borderOf(state_) - borderOf(before_)) * shown;
         // Boxes stand flat in the card.
         card.shadow.reset();
         paintCard(painter, face, card);
+        painter.setOpacity(shown);
         switch (state_) {
         case State::filled:
             painter.setPen(colors.onAccent);
@@ -438,9 +451,22 @@ protected:
     }
 
 private:
+    static QColor mix(const QColor& from, const QColor& to, qreal share) {
+        return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * share),
+                                float(from.greenF() + (to.greenF() - from.greenF()) * share),
+                                float(from.blueF() + (to.blueF() - from.blueF()) * share));
+    }
+
+    void _name() {
+        static constexpr const char* names[] = {"filled", "active", "empty"};
+        setObjectName(QStringLiteral("kiosk-pin-box-%1-%2").arg(index_).arg(QLatin1String(names[int(state_)])));
+    }
+
     int index_;
     State state_ = State::empty;
+    State before_ = State::empty;
     QString digit_;
+    QVariantAnimation* change_ = nullptr;
 };
 
 // ---- VelmoorWelcomeScreen
@@ -738,9 +764,8 @@ VelmoorQrScreen::VelmoorQrScreen(KioskController& kiosk, std::function<void()> s
 
     auto* left = new QVBoxLayout;
     left->setSpacing(12);
-    auto* complete = new VelmoorPill(QString(), {.icon = Icon::checkCircle}, nullptr, main);
-    complete->setProperty("english", QStringLiteral("SESSION COMPLETE"));
-    left->addWidget(complete, 0, Qt::AlignLeft);
+    complete_ = new VelmoorPill(QString(), {.icon = Icon::checkCircle}, nullptr, main);
+    left->addWidget(complete_, 0, Qt::AlignLeft);
     left->addWidget(translated(textLabel(displayAt(this, 48), main), "Your photos are ready!"));
     left->addWidget(translated(textLabel(KioskType::small(this), main), "Scan the QR code beside with your phone to:"));
     auto* offers = new QHBoxLayout;
@@ -796,10 +821,9 @@ VelmoorQrScreen::VelmoorQrScreen(KioskController& kiosk, std::function<void()> s
     sideColumn->setSpacing(12);
     const std::optional<OnlineOrder>& order = kiosk_.order();
     if (order) {
-        auto* code = new VelmoorPill(QString(), {}, nullptr, side);
-        code->setObjectName(QStringLiteral("kiosk-online-code"));
-        code->setLabel(l10n::tr(QStringLiteral("SESSION CODE: #{code}"), {{"code", order->code}}));
-        sideColumn->addWidget(code, 0, Qt::AlignHCenter);
+        code_ = new VelmoorPill(QString(), {}, nullptr, side);
+        code_->setObjectName(QStringLiteral("kiosk-online-code"));
+        sideColumn->addWidget(code_, 0, Qt::AlignHCenter);
     }
     if (order && !order->orderUrl.isEmpty()) {
         auto* qr = new QrCode(order->orderUrl, qrSide, side);
@@ -835,10 +859,9 @@ VelmoorQrScreen::VelmoorQrScreen(KioskController& kiosk, std::function<void()> s
     bar_ = new VelmoorTimeBar(timer);
     timerColumn->addWidget(bar_);
     sideColumn->addWidget(new VelmoorCard(timer, 12, 14, colors.panel, side));
-    auto* done = new VelmoorButton(QString(), [this] { kiosk_.reset(); }, true, side);
-    done->setObjectName(QStringLiteral("kiosk-qr-done"));
-    done->setProperty("english", QStringLiteral("DONE · BACK TO START"));
-    sideColumn->addWidget(done);
+    done_ = new VelmoorButton(QString(), [this] { kiosk_.reset(); }, true, side);
+    done_->setObjectName(QStringLiteral("kiosk-qr-done"));
+    sideColumn->addWidget(done_);
     auto* sideCard = new VelmoorCard(side, 20, std::nullopt, std::nullopt, main);
     sideCard->setFixedWidth(kSideCardWidth);
     mainRow->addWidget(sideCard);
@@ -848,9 +871,8 @@ VelmoorQrScreen::VelmoorQrScreen(KioskController& kiosk, std::function<void()> s
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new PoweredBy(body));
     bottom->addStretch(1);
-    QLabel* thanks = textLabel(velmoorCaps(this, 11), body);
-    thanks->setProperty("brand", true);
-    bottom->addWidget(thanks);
+    thanks_ = textLabel(velmoorCaps(this, 11), body);
+    bottom->addWidget(thanks_);
     column->addLayout(bottom);
 
     auto* outer = new QVBoxLayout(this);
@@ -886,16 +908,12 @@ void VelmoorQrScreen::_refresh() {
 
 void VelmoorQrScreen::_retranslate() {
     for (const auto& [shown, english] : texts_) shown->setText(l10n::tr(QString::fromUtf8(english)));
-    for (auto* pill : findChildren<VelmoorPill*>())
-        if (const QString english = pill->property("english").toString(); !english.isEmpty())
-            pill->setLabel(l10n::tr(english));
-    for (auto* button : findChildren<VelmoorButton*>())
-        if (const QString english = button->property("english").toString(); !english.isEmpty())
-            button->setLabel(l10n::tr(english));
-    for (auto* thanks : findChildren<QLabel*>())
-        if (thanks->property("brand").toBool() && skinOf(this).thanks) thanks->setText(brandText(this, *skinOf(this).thanks));
-    if (auto* code = findChild<VelmoorPill*>(QStringLiteral("kiosk-online-code")); code && kiosk_.order())
-        code->setLabel(l10n::tr(QStringLiteral("SESSION CODE: #{code}"), {{"code", kiosk_.order()->code}}));
+    complete_->setLabel(l10n::tr(QStringLiteral("SESSION COMPLETE")));
+    done_->setLabel(l10n::tr(QStringLiteral("DONE · BACK TO START")));
+    const std::optional<QString>& thanks = skinOf(this).thanks;
+    thanks_->setText(thanks ? brandText(this, *thanks) : QString());
+    if (code_ && kiosk_.order())
+        code_->setLabel(l10n::tr(QStringLiteral("SESSION CODE: #{code}"), {{"code", kiosk_.order()->code}}));
     _refresh();
 }
 

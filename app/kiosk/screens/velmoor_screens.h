@@ -224,6 +224,10 @@ private:
     void _retranslate();
 
     KioskController& kiosk_;
+    VelmoorPill* complete_ = nullptr;
+    VelmoorPill* code_ = nullptr;
+    VelmoorButton* done_ = nullptr;
+    QLabel* thanks_ = nullptr;
     QLabel* taken_ = nullptr;
     QLabel* onPage_ = nullptr;
     QLabel* foot_ = nullptr;

@@ -287,6 +287,12 @@ protected:
         return QStringLiteral("app/kiosk/screenshots/velmoor_%1_%2.png").arg(QLatin1String(screen), QLatin1String(GetParam().name));
     }
     bool matches(const char* screen) {
+        // The boxes' changes of state have played out.
+        EXPECT_TRUE(eventually([&] {
+            const auto animations = page->screen()->findChildren<QVariantAnimation*>();
+            return std::all_of(animations.begin(), animations.end(),
+                               [](const QVariantAnimation* animation) { return animation->state() == QAbstractAnimation::Stopped; });
+        }));
         QApplication::processEvents();
         return testsupport::matchesScreenshot(*navigator, reference(screen));
     }
