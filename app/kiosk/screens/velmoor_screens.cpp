@@ -4,12 +4,9 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QStyleHints>
 #include <QVBoxLayout>
 #include <cmath>
 #include <numbers>
@@ -18,33 +15,17 @@
 #include "app/kiosk/kiosk_skin.h"
 #include "app/kiosk/kiosk_studio.h"
 #include "app/kiosk/kiosk_type.h"
-#include "app/kiosk/screens/kiosk_buttons.h"
 #include "app/kiosk/screens/kiosk_elements.h"
 #include "app/kiosk/screens/qr_code.h"
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
 #include "app/services/booth/kiosk_account.h"
 #include "app/services/booth/upload_report.h"
-#include "app/services/settings/language.h"
 #include "app/ui/navigator.h"
-#include "app/ui/spinner.h"
-#include "app/ui/theme/font_size.h"
-#include "app/ui/theme/icon_font.h"
 #include "app/ui/theme/studio_theme.h"
 
 namespace {
 
-constexpr int kOutline = 2;
-constexpr int kFocusOutline = 3;
-constexpr qreal kCapsSpacing = 1.0 / 6;
-constexpr int kPillPadding = 14;
-constexpr int kPillHeight = 36;
-constexpr int kDot = 10;
-constexpr int kButtonLabel = 15;
-constexpr qreal kButtonSpacing = 0.08;
-constexpr int kButtonArrow = 24;
-constexpr int kSpinnerSide = 24;
-constexpr int kPageMargin = 36;
 constexpr int kBoxSide = 64;
 constexpr int kBoxGap = 12;
 constexpr int kShakeMs = 420;
@@ -61,334 +42,7 @@ constexpr int kLineHeight = 28;
 const QColor kReady(0x3F, 0x8A, 0x58);
 const QColor kNotReady(0xD9, 0x8A, 0x1C);
 
-TextStyle sized(TextStyle style, qreal size) {
-    setLogicalPixelSize(style.font, size);
-    style.size = size;
-    return style;
-}
-
-// `style` in the skin's display face at `size` pixels.
-TextStyle displayAt(const QWidget* widget, qreal size) { return skinOf(widget).display(sized(KioskType::display(widget), size)); }
-
-QColor ink(const QWidget* widget) { return skinOf(widget).ink.value_or(StudioTheme::colors(widget).text); }
-
-QLabel* textLabel(const TextStyle& style, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* made = new QLabel(parent);
-    made->setTextFormat(Qt::PlainText);
-    made->setAlignment(alignment);
-    applyTextStyle(made, style, style.color);
-    return made;
-}
-
-QLabel* glyph(Icon icon, qreal size, const QColor& color, QWidget* parent) {
-    auto* made = new QLabel(iconText(icon), parent);
-    made->setFont(iconFont(size));
-    made->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return made;
-}
-
-// Paints a card's hard shadow, fill and outline in `face`.
-void paintCard(QPainter& painter, const QRectF& face, const CardDecoration& card) {
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal radius = std::min(card.radius, std::min(face.width(), face.height()) / 2);
-    if (card.shadow) paintLiftShadow(painter, face, radius, *card.shadow);
-    const qreal inset = card.border ? card.border->width / 2 : 0;
-    painter.setPen(card.border ? QPen(card.border->color, card.border->width) : Qt::NoPen);
-    painter.setBrush(card.fill);
-    painter.drawRoundedRect(face.adjusted(inset, inset, -inset, -inset), radius, radius);
-}
-
-// The room the skin's shadow takes right of and below a card.
-QMargins shadowRoom(const QWidget* widget) {
-    const QPointF offset = skinOf(widget).liftOffset;
-    return {0, 0, qRound(std::max<qreal>(0, offset.x())), qRound(std::max<qreal>(0, offset.y()))};
-}
-
 }  // namespace
-
-TextStyle velmoorCaps(const QWidget* widget, qreal size) {
-    TextStyle style = sized(KioskType::label(widget), size);
-    style.font.setWeight(QFont::DemiBold);
-    style.font.setLetterSpacing(QFont::AbsoluteSpacing, kCapsSpacing * size);
-    return style;
-}
-
-// ---- VelmoorWordmark
-
-VelmoorWordmark::VelmoorWordmark(qreal size, std::function<void()> longPress, bool compact, QWidget* parent)
-    : QWidget(parent), size_(size), longPress_(std::move(longPress)) {
-    setObjectName(QStringLiteral("kiosk-logo"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    mark_ = textLabel(skinOf(this).wordmarkStyle(displayAt(this, size)), this, Qt::AlignCenter);
-    column->addWidget(mark_);
-    if (!compact) {
-        tagline_ = textLabel(velmoorCaps(this, std::max<qreal>(12, size / 6)), this, Qt::AlignCenter);
-        column->addWidget(tagline_);
-    }
-    for (QLabel* part : {mark_, tagline_})
-        if (part) part->setAttribute(Qt::WA_TransparentForMouseEvents);
-    hold_.setSingleShot(true);
-    connect(&hold_, &QTimer::timeout, this, [this] {
-        if (longPress_) longPress_();
-    });
-    if (auto* studio = KioskStudio::find(this)) connect(studio, &KioskStudio::changed, this, &VelmoorWordmark::_retranslate);
-    _retranslate();
-}
-
-void VelmoorWordmark::_retranslate() {
-    mark_->setText(wordmarkOf(this));
-    if (tagline_) tagline_->setText(skinOf(this).tagline ? brandText(this, *skinOf(this).tagline) : QString());
-    setAccessibleName(mark_->text());
-}
-
-void VelmoorWordmark::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange) _retranslate();
-    QWidget::changeEvent(event);
-}
-
-void VelmoorWordmark::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) hold_.start(QGuiApplication::styleHints()->mousePressAndHoldInterval());
-    event->accept();
-}
-
-void VelmoorWordmark::mouseReleaseEvent(QMouseEvent* event) {
-    hold_.stop();
-    event->accept();
-}
-
-void VelmoorWordmark::hideEvent(QHideEvent* event) {
-    hold_.stop();
-    QWidget::hideEvent(event);
-}
-
-// ---- VelmoorPill
-
-VelmoorPill::VelmoorPill(const QString& text, Look look, std::function<void()> tap, QWidget* parent)
-    : QWidget(parent), look_(look), tap_(std::move(tap)) {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kPillPadding, 0, kPillPadding, 0);
-    row->setSpacing(8);
-    if (look_.dot) {
-        dot_ = new QLabel(this);
-        dot_->setFixedSize(kDot, kDot);
-        row->addWidget(dot_);
-    }
-    if (look_.icon) {
-        icon_ = new QLabel(iconText(*look_.icon), this);
-        icon_->setFont(iconFont(look_.textSize + 5));
-        row->addWidget(icon_);
-    }
-    text_ = textLabel(velmoorCaps(this, look_.textSize), this);
-    row->addWidget(text_);
-    if (tap_) {
-        setFocusPolicy(Qt::TabFocus);
-        setCursor(Qt::PointingHandCursor);
-    }
-    setLabel(text);
-    _restyle();
-}
-
-void VelmoorPill::setLabel(const QString& text) {
-    text_->setText(text);
-    setAccessibleName(text);
-}
-
-QString VelmoorPill::label() const { return text_->text(); }
-
-QSize VelmoorPill::sizeHint() const { return layout()->sizeHint().expandedTo({0, kPillHeight}); }
-
-void VelmoorPill::setFilled(bool filled) {
-    look_.filled = filled;
-    _restyle();
-}
-
-void VelmoorPill::setDot(const QColor& dot) {
-    look_.dot = dot;
-    _restyle();
-}
-
-void VelmoorPill::_restyle() {
-    const StudioColors& colors = StudioTheme::colors(this);
-    const QColor color = look_.filled ? colors.onAccent : ink(this);
-    text_->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    if (icon_) icon_->setStyleSheet(text_->styleSheet());
-    if (dot_ && look_.dot)
-        dot_->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(look_.dot->name()).arg(kDot / 2));
-    update();
-}
-
-void VelmoorPill::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange) _restyle();
-    QWidget::changeEvent(event);
-}
-
-void VelmoorPill::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF face = QRectF(rect()).adjusted(kOutline / 2.0, kOutline / 2.0, -kOutline / 2.0, -kOutline / 2.0);
-    const qreal width = hasFocus() ? kFocusOutline : kOutline;
-    painter.setPen(QPen(ink(this), width));
-    painter.setBrush(look_.filled ? ink(this) : StudioTheme::colors(this).surface);
-    painter.drawRoundedRect(face, face.height() / 2, face.height() / 2);
-}
-
-void VelmoorPill::mouseReleaseEvent(QMouseEvent* event) {
-    if (tap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tap_();
-    event->accept();
-}
-
-void VelmoorPill::keyPressEvent(QKeyEvent* event) {
-    if (tap_ && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return)) {
-        tap_();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-// ---- VelmoorCard
-
-VelmoorCard::VelmoorCard(QWidget* content, int padding, std::optional<qreal> radius, std::optional<QColor> fill,
-                         QWidget* parent)
-    : QWidget(parent), radius_(radius), fill_(fill) {
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(QMargins(padding, padding, padding, padding) + shadowRoom(this));
-    box->addWidget(content);
-}
-
-void VelmoorCard::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const QRectF face = QRectF(rect()).marginsRemoved(QMarginsF(shadowRoom(this)));
-    paintCard(painter, face, skinOf(this).cardDecoration(StudioTheme::colors(this), fill_, radius_));
-}
-
-// ---- VelmoorButton
-
-VelmoorButton::VelmoorButton(const QString& text, std::function<void()> action, bool arrow, QWidget* parent)
-    : QPushButton(parent), arrow_(arrow) {
-    setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
-    QFont font = velmoorCaps(this, kButtonLabel).font;
-    // Wide capitals would not fit the longer labels of a 360-wide card.
-    font.setLetterSpacing(QFont::AbsoluteSpacing, kButtonSpacing * kButtonLabel);
-    setFont(font);
-    setFixedHeight(height + shadowRoom(this).bottom());
-    spinner_ = new Spinner(kSpinnerSide, 3, this);
-    spinner_->hide();
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (action_ && !busy_) action_();
-    });
-    setLabel(text);
-    setAction(std::move(action));
-}
-
-void VelmoorButton::setLabel(const QString& text) {
-    setText(text);
-    setAccessibleName(text);
-    updateGeometry();
-}
-
-void VelmoorButton::setAction(std::function<void()> action) {
-    action_ = std::move(action);
-    setEnabled(bool(action_));
-    update();
-}
-
-void VelmoorButton::setBusy(bool busy) {
-    busy_ = busy;
-    spinner_->setVisible(busy);
-    update();
-}
-
-QSize VelmoorButton::sizeHint() const {
-    const int arrow = arrow_ ? kButtonArrow + 12 : 0;
-    return {fontMetrics().horizontalAdvance(text()) + 2 * 32 + arrow + shadowRoom(this).right(),
-            height + shadowRoom(this).bottom()};
-}
-
-void VelmoorButton::resizeEvent(QResizeEvent* event) {
-    QPushButton::resizeEvent(event);
-    const QRect face = rect().marginsRemoved(shadowRoom(this));
-    spinner_->move(face.right() - 28 - kSpinnerSide, face.center().y() - kSpinnerSide / 2);
-}
-
-void VelmoorButton::paintEvent(QPaintEvent*) {
-    const KioskSkin& skin = skinOf(this);
-    const StudioColors& colors = StudioTheme::colors(this);
-    QPainter painter(this);
-    const QRectF face = QRectF(rect()).marginsRemoved(QMarginsF(shadowRoom(this)));
-    const qreal radius = kioskControlRadius(this);
-    CardDecoration card = skin.cardDecoration(colors, skin.buttonFill.value_or(colors.line), radius);
-    if (hasFocus()) card.border = CardBorder{kFocusOutline, ink(this)};
-    paintCard(painter, face, card);
-    if (isEnabled()) {
-        // The face in the skin's gradient, inside its outline.
-        QLinearGradient gradient(face.topLeft(), face.bottomRight());
-        gradient.setColorAt(0, skin.gradientStart.value_or(colors.line));
-        gradient.setColorAt(1, skin.gradientEnd.value_or(colors.inverse));
-        const qreal inset = card.border ? card.border->width : 0;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(gradient);
-        painter.drawRoundedRect(face.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
-    }
-    const QColor textColor = isEnabled() ? ink(this) : colors.textMuted;
-    painter.setPen(textColor);
-    painter.setFont(font());
-    const int arrowRoom = arrow_ ? kButtonArrow + 12 : 0;
-    painter.drawText(face.adjusted(16, 0, -arrowRoom - 16, 0), Qt::AlignCenter, text());
-    if (arrow_ && !busy_) {
-        painter.setFont(iconFont(kButtonArrow));
-        painter.drawText(face.adjusted(0, 0, -28, 0), Qt::AlignRight | Qt::AlignVCenter, iconText(Icon::arrowForward));
-    }
-}
-
-// ---- PageFrame, LanguageSwitch, PoweredBy
-
-PageFrame::PageFrame(QWidget* content, QWidget* parent) : QWidget(parent) {
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(kPageMargin, kPageMargin - 8, kPageMargin, kPageMargin - 12);
-    box->addWidget(content);
-}
-
-LanguageSwitch::LanguageSwitch(KioskController& kiosk, QWidget* parent) : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    // The two sides share their outline.
-    row->setSpacing(-kOutline);
-    const std::array<std::pair<AppLanguage, const char*>, 2> sides{{{AppLanguage::vi, "vi"}, {AppLanguage::en, "en"}}};
-    for (std::size_t index = 0; index < sides.size(); ++index) {
-        const auto [language, name] = sides[index];
-        const bool vietnamese = index == 0;
-        auto* side = new VelmoorPill(QString::fromLatin1(name).toUpper(), {}, [&kiosk, language = language, vietnamese] {
-            // The current language's side does nothing.
-            if (vietnamese != l10n::isVietnamese()) kiosk.setLanguage(language);
-        }, this);
-        side->setObjectName(QStringLiteral("kiosk-lang-") + QLatin1String(name));
-        row->addWidget(side);
-        sides_[index] = side;
-    }
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    _refresh();
-}
-
-void LanguageSwitch::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) _refresh();
-    QWidget::changeEvent(event);
-}
-
-void LanguageSwitch::_refresh() {
-    sides_[0]->setFilled(l10n::isVietnamese());
-    sides_[1]->setFilled(!l10n::isVietnamese());
-}
-
-PoweredBy::PoweredBy(QWidget* parent) : QLabel(QStringLiteral("POWERED BY ORVELA"), parent) {
-    setObjectName(QStringLiteral("kiosk-powered-by"));
-    setTextFormat(Qt::PlainText);
-    const TextStyle style = velmoorCaps(this, 11);
-    applyTextStyle(this, style, style.color);
-}
 
 // ---- the code boxes
 
@@ -425,22 +79,22 @@ protected:
         const qreal shown = change_->state() == QAbstractAnimation::Running ? change_->currentValue().toDouble() : 1.0;
         QPainter painter(this);
         const QRectF face(0, 0, kBoxSide, kBoxSide);
-        const auto fillOf = [&](State state) { return state == State::filled ? ink(this) : colors.panel; };
-        const auto borderOf = [](State state) { return state == State::active ? kFocusOutline + 1 : kOutline; };
+        const auto fillOf = [&](State state) { return state == State::filled ? velmoorInk(this) : colors.panel; };
+        const auto borderOf = [](State state) { return state == State::active ? velmoorFocusOutline + 1 : velmoorOutline; };
         CardDecoration card = skinOf(this).cardDecoration(colors, mix(fillOf(before_), fillOf(state_), shown), 14);
         if (card.border) card.border->width = borderOf(before_) + (borderOf(state_) - borderOf(before_)) * shown;
         // Boxes stand flat in the card.
         card.shadow.reset();
-        paintCard(painter, face, card);
+        paintVelmoorCard(painter, face, card);
         painter.setOpacity(shown);
         switch (state_) {
         case State::filled:
             painter.setPen(colors.onAccent);
-            painter.setFont(displayAt(this, 34).font);
+            painter.setFont(velmoorDisplay(this, 34).font);
             painter.drawText(face, Qt::AlignCenter, digit_);
             break;
         case State::active:
-            painter.fillRect(QRectF(face.center().x() - 1.5, face.top() + 18, 3, face.height() - 36), ink(this));
+            painter.fillRect(QRectF(face.center().x() - 1.5, face.top() + 18, 3, face.height() - 36), velmoorInk(this));
             break;
         case State::empty:
             painter.setPen(Qt::NoPen);
@@ -493,9 +147,9 @@ VelmoorWelcomeScreen::VelmoorWelcomeScreen(KioskController& kiosk, std::function
     auto* card = new QVBoxLayout(inside);
     card->setContentsMargins(0, 0, 0, 0);
     card->setSpacing(14);
-    title_ = textLabel(velmoorCaps(this, 15), inside, Qt::AlignCenter);
-    title_->setStyleSheet(QStringLiteral("color: %1;").arg(ink(this).name()));
-    hint_ = textLabel(KioskType::small(this), inside, Qt::AlignCenter);
+    title_ = velmoorLabel(velmoorCaps(this, 15), inside, Qt::AlignCenter);
+    title_->setStyleSheet(QStringLiteral("color: %1;").arg(velmoorInk(this).name()));
+    hint_ = velmoorLabel(KioskType::small(this), inside, Qt::AlignCenter);
     hint_->setObjectName(QStringLiteral("kiosk-pin-hint"));
     hint_->setWordWrap(true);
     card->addWidget(title_);
@@ -508,16 +162,15 @@ VelmoorWelcomeScreen::VelmoorWelcomeScreen(KioskController& kiosk, std::function
     auto* notice = new QHBoxLayout(problem_);
     notice->setContentsMargins(14, 10, 14, 10);
     notice->setSpacing(10);
-    notice->addWidget(glyph(Icon::warning, 24, kNotReady, problem_), 0, Qt::AlignTop);
-    problemText_ = textLabel(KioskType::small(this), problem_);
+    notice->addWidget(velmoorGlyph(Icon::warning, 24, kNotReady, problem_), 0, Qt::AlignTop);
+    problemText_ = velmoorLabel(KioskType::small(this), problem_);
     problemText_->setWordWrap(true);
     notice->addWidget(problemText_, 1);
     card->addWidget(problem_);
 
-    boxRow_ = new QWidget(inside);
     // The row moves inside its holder while it shakes.
     auto* holder = new QWidget(inside);
-    boxRow_->setParent(holder);
+    boxRow_ = new QWidget(holder);
     auto* boxes = new QHBoxLayout(boxRow_);
     boxes->setContentsMargins(0, 0, 0, 0);
     boxes->setSpacing(kBoxGap);
@@ -533,7 +186,7 @@ VelmoorWelcomeScreen::VelmoorWelcomeScreen(KioskController& kiosk, std::function
     start_ = new VelmoorButton(QString(), nullptr, true, inside);
     start_->setObjectName(QStringLiteral("kiosk-pin-start"));
     card->addWidget(start_);
-    line_ = textLabel(KioskType::small(this), inside, Qt::AlignCenter);
+    line_ = velmoorLabel(KioskType::small(this), inside, Qt::AlignCenter);
     line_->setFixedHeight(kLineHeight);
     card->addWidget(line_);
 
@@ -543,7 +196,7 @@ VelmoorWelcomeScreen::VelmoorWelcomeScreen(KioskController& kiosk, std::function
     column->addStretch(1);
 
     auto* bottom = new QHBoxLayout;
-    footer_ = textLabel(velmoorCaps(this, 11), body);
+    footer_ = velmoorLabel(velmoorCaps(this, 11), body);
     bottom->addWidget(footer_);
     bottom->addStretch(1);
     bottom->addWidget(new PoweredBy(body));
@@ -712,7 +365,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(StudioTheme::colors(this).line);
         painter.drawRoundedRect(rect(), kBarHeight / 2.0, kBarHeight / 2.0);
-        painter.setBrush(ink(this));
+        painter.setBrush(velmoorInk(this));
         painter.drawRoundedRect(QRectF(0, 0, width() * fraction_, height()), kBarHeight / 2.0, kBarHeight / 2.0);
     }
 
@@ -766,8 +419,8 @@ VelmoorQrScreen::VelmoorQrScreen(KioskController& kiosk, std::function<void()> s
     left->setSpacing(12);
     complete_ = new VelmoorPill(QString(), {.icon = Icon::checkCircle}, nullptr, main);
     left->addWidget(complete_, 0, Qt::AlignLeft);
-    left->addWidget(translated(textLabel(displayAt(this, 48), main), "Your photos are ready!"));
-    left->addWidget(translated(textLabel(KioskType::small(this), main), "Scan the QR code beside with your phone to:"));
+    left->addWidget(translated(velmoorLabel(velmoorDisplay(this, 48), main), "Your photos are ready!"));
+    left->addWidget(translated(velmoorLabel(KioskType::small(this), main), "Scan the QR code beside with your phone to:"));
     auto* offers = new QHBoxLayout;
     offers->setSpacing(14);
     for (const Offer& offer : kOffers) {
@@ -775,11 +428,11 @@ VelmoorQrScreen::VelmoorQrScreen(KioskController& kiosk, std::function<void()> s
         auto* lines = new QVBoxLayout(inside);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(4);
-        lines->addWidget(glyph(offer.icon, 26, ink(this), inside));
-        QLabel* title = translated(textLabel(KioskType::bodyStrong(this), inside), offer.title);
+        lines->addWidget(velmoorGlyph(offer.icon, 26, velmoorInk(this), inside));
+        QLabel* title = translated(velmoorLabel(KioskType::bodyStrong(this), inside), offer.title);
         title->setWordWrap(true);
         lines->addWidget(title);
-        QLabel* text = translated(textLabel(sized(KioskType::small(this), 14), inside), offer.text);
+        QLabel* text = translated(velmoorLabel(velmoorSized(KioskType::small(this), 14), inside), offer.text);
         text->setWordWrap(true);
         lines->addWidget(text);
         lines->addStretch(1);
@@ -795,14 +448,14 @@ VelmoorQrScreen::VelmoorQrScreen(KioskController& kiosk, std::function<void()> s
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(4);
         auto* top = new QHBoxLayout;
-        top->addWidget(translated(textLabel(velmoorCaps(this, 12), inside), caption));
+        top->addWidget(translated(velmoorLabel(velmoorCaps(this, 12), inside), caption));
         top->addStretch(1);
-        top->addWidget(glyph(icon, 22, ink(this), inside));
+        top->addWidget(velmoorGlyph(icon, 22, velmoorInk(this), inside));
         lines->addLayout(top);
-        value = textLabel(displayAt(this, 36), inside);
+        value = velmoorLabel(velmoorDisplay(this, 36), inside);
         lines->addWidget(value);
         if (foot) {
-            *foot = textLabel(sized(KioskType::small(this), 13), inside);
+            *foot = velmoorLabel(velmoorSized(KioskType::small(this), 13), inside);
             lines->addWidget(*foot);
         }
         lines->addStretch(1);
@@ -831,7 +484,7 @@ VelmoorQrScreen::VelmoorQrScreen(KioskController& kiosk, std::function<void()> s
         auto* white = new QFrame(side);
         white->setObjectName(QStringLiteral("kiosk-online-qr-box"));
         white->setStyleSheet(QStringLiteral("#kiosk-online-qr-box { background: white; border: 2px solid %1; border-radius: 14px; }")
-                                 .arg(ink(this).name()));
+                                 .arg(velmoorInk(this).name()));
         auto* box = new QVBoxLayout(white);
         box->setContentsMargins(kQrPadding, kQrPadding, kQrPadding, kQrPadding);
         box->addWidget(qr);
@@ -839,8 +492,8 @@ VelmoorQrScreen::VelmoorQrScreen(KioskController& kiosk, std::function<void()> s
     }
     auto* scan = new QHBoxLayout;
     scan->addStretch(1);
-    scan->addWidget(glyph(Icon::qrCodeScanner, 20, colors.textMuted, side));
-    scan->addWidget(translated(textLabel(sized(KioskType::small(this), 14), side), "Scan with your phone camera or Zalo"));
+    scan->addWidget(velmoorGlyph(Icon::qrCodeScanner, 20, colors.textMuted, side));
+    scan->addWidget(translated(velmoorLabel(velmoorSized(KioskType::small(this), 14), side), "Scan with your phone camera or Zalo"));
     scan->addStretch(1);
     sideColumn->addLayout(scan);
     sideColumn->addStretch(1);
@@ -850,7 +503,7 @@ VelmoorQrScreen::VelmoorQrScreen(KioskController& kiosk, std::function<void()> s
     timerColumn->setContentsMargins(0, 0, 0, 0);
     timerColumn->setSpacing(8);
     auto* timerRow = new QHBoxLayout;
-    timerRow->addWidget(translated(textLabel(sized(KioskType::small(this), 14), timer), "Back to the start in"));
+    timerRow->addWidget(translated(velmoorLabel(velmoorSized(KioskType::small(this), 14), timer), "Back to the start in"));
     timerRow->addStretch(1);
     countdown_ = new VelmoorPill(QString(), {.filled = true}, nullptr, timer);
     countdown_->setObjectName(QStringLiteral("kiosk-qr-countdown"));
@@ -871,7 +524,7 @@ VelmoorQrScreen::VelmoorQrScreen(KioskController& kiosk, std::function<void()> s
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new PoweredBy(body));
     bottom->addStretch(1);
-    thanks_ = textLabel(velmoorCaps(this, 11), body);
+    thanks_ = velmoorLabel(velmoorCaps(this, 11), body);
     bottom->addWidget(thanks_);
     column->addLayout(bottom);
 

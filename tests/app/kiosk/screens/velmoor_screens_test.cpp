@@ -253,7 +253,7 @@ TEST_F(VelmoorScreenTest, QrCountsDownFromOneMinuteToOneSecond) {
 TEST_F(VelmoorScreenTest, QrFiguresFollowTheUploads) {
     bookWithDrive();
     // Drive refuses every upload until the test lets them through.
-    drive.inject({.pathPrefix = "/upload", .times = 100000, .status = 503});
+    drive.inject({.method = "", .pathPrefix = "/upload", .times = 100000, .status = 503});
     openPage(true);
     type(qtext(kPin));
     send({Qt::Key_Return});
