@@ -205,8 +205,18 @@ void VelmoorPill::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(face, face.height() / 2, face.height() / 2);
 }
 
+void VelmoorPill::mousePressEvent(QMouseEvent* event) {
+    // Taken, so that the release comes here too.
+    if (tap_) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
 void VelmoorPill::mouseReleaseEvent(QMouseEvent* event) {
-    if (tap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tap_();
+    if (!tap_) return QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tap_();
     event->accept();
 }
 

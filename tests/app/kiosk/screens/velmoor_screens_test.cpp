@@ -2,10 +2,12 @@
 // typed on the keyboard, the studio's refusals, the upload figures and the QR step's countdown.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGraphicsProxyWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 
+#include "app/kiosk/kiosk_canvas.h"
 #include "app/kiosk/kiosk_page.h"
 #include "app/kiosk/screens/qr_code.h"
 #include "app/kiosk/screens/velmoor_screens.h"
@@ -169,6 +171,33 @@ TEST_F(VelmoorScreenTest, KeysOfTheKeyboard) {
     }
     EXPECT_TRUE(page->screen()->findChild<QWidget*>("kiosk-pin-box-0-active"));
     EXPECT_EQ(requestsTo("/kiosk/lookup").size(), 0u);
+}
+
+TEST_F(VelmoorScreenTest, TheOtherLanguageSideSwitchesEveryTextInPlace) {
+    Language::instance().set(AppLanguage::en);
+    openPage();
+    type(QStringLiteral("12"));
+    QWidget* screen = page->screen();
+    auto* vietnamese = screen->findChild<VelmoorPill*>("kiosk-lang-vi");
+    ASSERT_TRUE(vietnamese);
+    // A tap on the page's canvas, where the side shows.
+    const auto tap = [&](const char* side) {
+        auto* pill = screen->findChild<VelmoorPill*>(side);
+        auto* canvas = page->findChild<KioskCanvas*>();
+        const QPoint inContent = pill->mapTo(canvas->content(), pill->rect().center());
+        const QPoint atView = canvas->mapFromScene(canvas->content()->graphicsProxyWidget()->mapToScene(inContent));
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, atView);
+        testsupport::drainUiQueue();
+    };
+    tap("kiosk-lang-en");
+    EXPECT_FALSE(l10n::isVietnamese()) << "the current side does nothing";
+    tap("kiosk-lang-vi");
+    EXPECT_TRUE(l10n::isVietnamese());
+    EXPECT_EQ(page->screen(), screen) << "the screen stays, with its typed digits";
+    EXPECT_EQ(welcome()->code(), "12");
+    EXPECT_EQ(screen->findChild<VelmoorButton*>("kiosk-pin-start")->text(), l10n::inVietnamese("START SHOOTING"));
+    EXPECT_EQ(textOf("kiosk-lang-vi"), "VI");
+    EXPECT_EQ(textOf("kiosk-powered-by"), "POWERED BY ORVELA");
 }
 
 TEST_F(VelmoorScreenTest, EnterWithSixDigitsRedeemsAtOnce) {
