@@ -279,6 +279,24 @@ TEST_F(VelmoorScreenTest, QrCountsDownFromOneMinuteToOneSecond) {
     ASSERT_TRUE(tickUntil([&] { return kiosk->step() == KioskStep::welcome; }, 5s));
 }
 
+TEST_F(VelmoorScreenTest, DoneEndsTheQrStepAtOnce) {
+    book();
+    openPage();
+    type(qtext(kPin));
+    send({Qt::Key_Return});
+    ASSERT_TRUE(tickUntil([&] { return kiosk->order().has_value(); }));
+    kiosk->endSession();
+    ASSERT_TRUE(tickUntil([&] { return kiosk->step() == KioskStep::qr; }));
+    auto* done = page->screen()->findChild<VelmoorButton*>("kiosk-qr-done");
+    ASSERT_TRUE(done);
+    done->click();
+    testsupport::drainUiQueue();
+    EXPECT_EQ(kiosk->step(), KioskStep::welcome);
+    EXPECT_FALSE(kiosk->order());
+    ASSERT_TRUE(welcome()) << "the welcome screen is back";
+    EXPECT_EQ(welcome()->code(), "") << "it starts with no digits";
+}
+
 TEST_F(VelmoorScreenTest, QrFiguresFollowTheUploads) {
     bookWithDrive();
     // Drive refuses every upload until the test lets them through.
