@@ -252,6 +252,24 @@ TEST_F(VelmoorScreenTest, ARefusalShowsItsTextShakesAndEmptiesTheCode) {
     }
 }
 
+TEST_F(VelmoorScreenTest, WhileTheLookupRunsTheCodeHoldsAndTheButtonSpins) {
+    // The studio answers slowly, so the lookup is seen under way.
+    studio.setFault("POST /kiosk/lookup", {.beforeHeaders = 1500ms, .times = 1});
+    openPage();
+    type(QStringLiteral("999999"));
+    send({Qt::Key_Return});
+    ASSERT_TRUE(eventually([&] { return kiosk->busy(); })) << "no lookup under way";
+    auto* start = page->screen()->findChild<VelmoorButton*>("kiosk-pin-start");
+    EXPECT_TRUE(start->busy());
+    EXPECT_FALSE(start->isEnabled());
+    for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return}) send({key});
+    EXPECT_EQ(welcome()->code(), "999999");
+    EXPECT_EQ(requestsTo("/kiosk/lookup").size(), 1u) << "one code sent";
+    ASSERT_TRUE(tickUntil([&] { return welcome()->error().has_value(); })) << "no answer";
+    EXPECT_FALSE(start->busy());
+    EXPECT_TRUE(page->screen()->findChild<QWidget*>("kiosk-pin-box-0-active"));
+}
+
 TEST_F(VelmoorScreenTest, QrCountsDownFromOneMinuteToOneSecond) {
     book();
     redeemWith(orderJson(), 5, 60);
