@@ -19,6 +19,7 @@
 #include "app/kiosk/kiosk_theme.h"
 #include "app/kiosk/kiosk_type.h"
 #include "app/kiosk/screens/kiosk_elements.h"
+#include "app/kiosk/screens/velmoor_screens.h"
 #include "app/kiosk/staff_pin_lock.h"
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
@@ -531,12 +532,20 @@ void KioskPage::_makeScreen() {
     delete screen_;
     // One cell per step and screen set; until the guest screens of a step exist, it shows
     // the stage header alone.
+    const bool velmoor = theme_->skin.screenSet == KioskScreens::velmoor;
+    const auto staff = [this] { openStaff(); };
     switch (*screenStep_) {
     case KioskStep::welcome:
+        screen_ = velmoor ? static_cast<QWidget*>(new VelmoorWelcomeScreen(*kiosk_, staff, content_))
+                          : new KioskHeader(*kiosk_, content_);
+        break;
+    case KioskStep::qr:
+        screen_ = velmoor ? static_cast<QWidget*>(new VelmoorQrScreen(*kiosk_, staff, content_))
+                          : new KioskHeader(*kiosk_, content_);
+        break;
     case KioskStep::order:
     case KioskStep::style:
-    case KioskStep::shooting:
-    case KioskStep::qr: screen_ = new KioskHeader(*kiosk_, content_); break;
+    case KioskStep::shooting: screen_ = new KioskHeader(*kiosk_, content_); break;
     }
     screen_->setProperty("kioskStep", QString::fromLatin1(nameOf(*screenStep_)));
     screen_->setGeometry(content_->rect());
