@@ -19,6 +19,7 @@
 #include "app/kiosk/kiosk_theme.h"
 #include "app/kiosk/kiosk_type.h"
 #include "app/kiosk/screens/kiosk_elements.h"
+#include "app/kiosk/screens/style_screen.h"
 #include "app/kiosk/staff_pin_lock.h"
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
@@ -532,9 +533,9 @@ void KioskPage::_makeScreen() {
     // One cell per step and screen set; until the guest screens of a step exist, it shows
     // the stage header alone.
     switch (*screenStep_) {
+    case KioskStep::style: screen_ = new StyleScreen(*kiosk_, small_, large_, content_); break;
     case KioskStep::welcome:
     case KioskStep::order:
-    case KioskStep::style:
     case KioskStep::shooting:
     case KioskStep::qr: screen_ = new KioskHeader(*kiosk_, content_); break;
     }
