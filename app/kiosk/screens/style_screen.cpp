@@ -291,7 +291,6 @@ StyleLookTile::StyleLookTile(QString lookId, QString name, ThumbnailCache& cache
     setText(name);
     setAccessibleName(name);
     setFocusPolicy(Qt::TabFocus);
-    setCheckable(false);
 }
 
 void StyleLookTile::setTile(const PhotoPtr& photo, const Adjustments& recipe, bool chosen) {
