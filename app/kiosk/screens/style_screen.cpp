@@ -663,7 +663,7 @@ StyleEditor::StyleEditor(BoothStyle& style, ThumbnailCache& tiles, ThumbnailCach
     emptyColumn->addStretch(1);
     emptyColumn->addWidget(emptySpinner_, 0, Qt::AlignHCenter);
     emptyColumn->addWidget(emptyIcon_, 0, Qt::AlignHCenter);
-    emptyColumn->addWidget(emptyText_, 0, Qt::AlignHCenter);
+    emptyColumn->addWidget(emptyText_);
     emptyColumn->addStretch(1);
     emptyColumn->setSpacing(12);
     emptyText_->setTextFormat(Qt::PlainText);
