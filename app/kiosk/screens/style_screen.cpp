@@ -376,17 +376,21 @@ StyleLookControls::StyleLookControls(BoothStyle& style, ThumbnailCache& tiles, Q
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto* tabs = new QHBoxLayout;
+    // The bar holds the height: a style sheet's minimum would replace the buttons' own.
+    auto* bar = new QWidget(this);
+    bar->setFixedHeight(kTabHeight);
+    auto* tabs = new QHBoxLayout(bar);
+    tabs->setContentsMargins(0, 0, 0, 0);
     tabs->setSpacing(0);
     for (auto [tab, key, beauty] : {std::tuple{&toneTab_, "kiosk-tab-tone", false}, std::tuple{&beautyTab_, "kiosk-tab-beauty", true}}) {
-        *tab = new QPushButton(this);
+        *tab = new QPushButton(bar);
         (*tab)->setObjectName(QString::fromLatin1(key));
-        (*tab)->setFixedHeight(kTabHeight);
+        (*tab)->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
         (*tab)->setFocusPolicy(Qt::TabFocus);
         connect(*tab, &QPushButton::clicked, this, [this, beauty] { _openTab(beauty); });
         tabs->addWidget(*tab, 1);
     }
-    column->addLayout(tabs);
+    column->addWidget(bar);
 
     pages_ = new QStackedWidget(this);
     column->addWidget(pages_, 1);
@@ -427,6 +431,7 @@ StyleLookControls::StyleLookControls(BoothStyle& style, ThumbnailCache& tiles, Q
     suggested_ = new QPushButton(suggestedRow);
     suggested_->setObjectName(QStringLiteral("kiosk-look-suggested"));
     suggested_->setFocusPolicy(Qt::TabFocus);
+    suggested_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     connect(suggested_, &QPushButton::clicked, this, [this] { style_.setLookStrength(style_.suggestedStrength()); });
     suggestedLine->addWidget(suggested_);
     suggestedLine->addStretch(1);
@@ -583,7 +588,7 @@ void StyleLookControls::_restyle() {
         const bool open = (tab == beautyTab_) == beautyOpen_;
         tab->setAccessibleName(tab->text());
         tab->setFont(KioskType::bodyStrong(tab).font);
-        tab->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; }"
+        tab->setStyleSheet(QStringLiteral("QPushButton { min-height: 0; background: %1; color: %2; border: 1px solid %3; }"
                                           "QPushButton:focus { border: 3px solid %4; }")
                                .arg(open ? colors.text.name() : colors.panel.name(),
                                     open ? colors.background.name() : colors.text.name(), colors.line.name(),
@@ -616,7 +621,7 @@ void StyleLookControls::_restyle() {
         applyTextStyle(note, KioskType::small(note), colors.textMuted);
     }
     suggested_->setFont(KioskType::small(suggested_).font);
-    suggested_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 2px solid transparent;"
+    suggested_->setStyleSheet(QStringLiteral("QPushButton { min-height: 0; background: transparent; color: %1; border: 2px solid transparent;"
                                              " border-radius: 4px; padding: 0 6px; }"
                                              "QPushButton:disabled { color: %2; }"
                                              "QPushButton:focus { border-color: %1; }")
