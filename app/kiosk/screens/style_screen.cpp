@@ -126,7 +126,6 @@ void StyleBigPhoto::resizeEvent(QResizeEvent* event) {
 }
 
 void StyleBigPhoto::paintEvent(QPaintEvent*) {
-    spinner_->setVisible(image_.isNull());
     if (image_.isNull()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -160,6 +159,7 @@ void StyleBigPhoto::_show(const ThumbnailCache::Jpeg& jpeg) {
     const QImage decoded = QImage::fromData(jpeg.data(), int(jpeg.size()), "JPG");
     if (decoded.isNull()) return;
     image_ = decoded;
+    spinner_->hide();
     update();
 }
 
