@@ -66,6 +66,8 @@ public:
     BoothStyle(const BoothStyle&) = delete;
     BoothStyle& operator=(const BoothStyle&) = delete;
 
+    // The program the host runs in: its looks and kiosk settings.
+    AppController& app() const { return host_.app(); }
     // The style being edited and previewed.
     const KioskStyle& style() const { return style_; }
     // The style new shots get.

@@ -19,6 +19,7 @@
 #include "app/kiosk/kiosk_theme.h"
 #include "app/kiosk/kiosk_type.h"
 #include "app/kiosk/screens/kiosk_elements.h"
+#include "app/kiosk/screens/style_screen.h"
 #include "app/kiosk/screens/velmoor_screens.h"
 #include "app/kiosk/staff_pin_lock.h"
 #include "app/l10n/tr.h"
@@ -535,6 +536,7 @@ void KioskPage::_makeScreen() {
     const bool velmoor = theme_->skin.screenSet == KioskScreens::velmoor;
     const auto staff = [this] { openStaff(); };
     switch (*screenStep_) {
+    case KioskStep::style: screen_ = new StyleScreen(*kiosk_, small_, large_, content_); break;
     case KioskStep::welcome:
         screen_ = velmoor ? static_cast<QWidget*>(new VelmoorWelcomeScreen(*kiosk_, staff, content_))
                           : new KioskHeader(*kiosk_, content_);
@@ -544,7 +546,6 @@ void KioskPage::_makeScreen() {
                           : new KioskHeader(*kiosk_, content_);
         break;
     case KioskStep::order:
-    case KioskStep::style:
     case KioskStep::shooting: screen_ = new KioskHeader(*kiosk_, content_); break;
     }
     screen_->setProperty("kioskStep", QString::fromLatin1(nameOf(*screenStep_)));
