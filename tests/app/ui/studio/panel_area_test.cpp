@@ -28,10 +28,10 @@
 
 namespace {
 
-constexpr std::array kOffered = {StudioPanel::looks,    StudioPanel::adjust, StudioPanel::colorMatch,
-                                 StudioPanel::portrait, StudioPanel::smart,  StudioPanel::idPhoto,
-                                 StudioPanel::crop,     StudioPanel::camera, StudioPanel::eraser,
-                                 StudioPanel::clothing, StudioPanel::history};
+constexpr std::array kOffered = {StudioPanel::looks,    StudioPanel::adjust,   StudioPanel::colorMatch,
+                                 StudioPanel::portrait, StudioPanel::eraser,   StudioPanel::clothing,
+                                 StudioPanel::smart,    StudioPanel::idPhoto,  StudioPanel::liquify,
+                                 StudioPanel::crop,     StudioPanel::history,  StudioPanel::camera};
 
 class PanelAreaTest : public StudioTest {
 protected:
