@@ -12,6 +12,7 @@
 #include "app/ui/navigator.h"
 #include "channels/method_channel.h"
 #include "kiosk_fixture.h"
+#include "tests/support/qr_reader.h"
 #include "tests/support/screenshot.h"
 
 namespace kiosktest {
@@ -184,6 +185,62 @@ TEST_F(KioskPageTest, IdlePromptEndsOnAPressOnTheDimmedPage) {
     testsupport::drainUiQueue();
     EXPECT_FALSE(kiosk->idlePrompt());
     EXPECT_FALSE(canvas->content()->findChild<QWidget*>("kiosk-idle"));
+}
+
+TEST_F(KioskPageTest, AGuestsWholeRoadOnThePage) {
+    bookWithDrive();
+    Language::instance().set(AppLanguage::en);
+    openPage();
+    fujifilm = plugFujifilm();
+    ASSERT_TRUE(passTimeUntil([&] { return logHas("Camera lists "); }));
+    ASSERT_TRUE(passTimeUntil([&] { return app->camera().status() == CameraStatus::ready; }));
+    readyCamera();
+
+    // The six digits on the pad bring the booking, and its start the session.
+    for (const QChar digit : qtext(kPin)) click(page->screen(), QStringLiteral("pin-") + digit);
+    ASSERT_TRUE(eventually([&] { return kiosk->step() == KioskStep::order; })) << "no booking";
+    testsupport::drainUiQueue();
+    click(page->screen(), QStringLiteral("kiosk-order-start"));
+    ASSERT_TRUE(eventually([&] { return kiosk->step() == KioskStep::style; })) << "no session";
+
+    // Staff move the guest past the style step; the shots come on the guest's presses.
+    ASSERT_TRUE(tickUntil([&] { return kiosk->sample() != nullptr; })) << "no sample";
+    QDialog* menu = staffMenu();
+    ASSERT_TRUE(menu);
+    click(menu, QStringLiteral("kiosk-staff-skip"));
+    ASSERT_TRUE(eventually([&] { return kiosk->step() == KioskStep::shooting; }));
+    constexpr int kShots = 2;
+    for (int shot = 0; shot < kShots; ++shot) ASSERT_NO_FATAL_FAILURE(press());
+    menu = staffMenu();
+    ASSERT_TRUE(menu);
+    click(menu, QStringLiteral("kiosk-staff-end"));
+    ASSERT_TRUE(tickUntil([&] { return kiosk->step() == KioskStep::qr; })) << "no QR step";
+    testsupport::drainUiQueue();
+
+    // The code reads back as the order's page; the counts follow Drive.
+    auto* code = page->screen()->findChild<QWidget*>("kiosk-online-qr");
+    ASSERT_TRUE(code);
+    EXPECT_EQ(testsupport::readQrCode(code->grab().toImage()), kiosk->order()->orderUrl);
+    ASSERT_TRUE(tickUntil([&] { return namesIn(orderFolders[kOrderId][1]).size() == std::size_t(kShots); }, 60s));
+    const auto uploadsShown = [&] { return page->screen()->findChild<QWidget*>("kiosk-qr-uploads")->accessibleName(); };
+    EXPECT_TRUE(tickUntil([&] { return uploadsShown() == QStringLiteral("All %1 photos are on the page.").arg(kShots); }))
+        << qPrintable(uploadsShown());
+
+    // The QR step's time over, the welcome screen; then staff leave.
+    ASSERT_TRUE(tickUntil([&] { return kiosk->step() == KioskStep::welcome; }, std::chrono::seconds(kiosk->qrSeconds() + 5)));
+    testsupport::drainUiQueue();
+    EXPECT_EQ(page->screen()->objectName(), "kiosk-welcome");
+    menu = staffMenu();
+    ASSERT_TRUE(menu);
+    const QPointer<KioskController> controller = kiosk;
+    click(menu, QStringLiteral("kiosk-staff-exit"));
+    ASSERT_TRUE(eventually([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return page.isNull() && controller.isNull();
+    })) << "the page or its controller stayed";
+    kiosk = nullptr;
+    EXPECT_TRUE(eventually([&] { return locks == std::vector<bool>{true, false}; })) << "the window stayed locked";
+    EXPECT_FALSE(Language::instance().isVietnamese());
 }
 
 struct PagePicture {
