@@ -19,8 +19,11 @@
 #include "app/kiosk/kiosk_theme.h"
 #include "app/kiosk/kiosk_type.h"
 #include "app/kiosk/screens/kiosk_elements.h"
+#include "app/kiosk/screens/order_screen.h"
+#include "app/kiosk/screens/qr_screen.h"
 #include "app/kiosk/screens/style_screen.h"
 #include "app/kiosk/screens/velmoor_screens.h"
+#include "app/kiosk/screens/welcome_screen.h"
 #include "app/kiosk/staff_pin_lock.h"
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
@@ -491,8 +494,10 @@ void KioskPage::_applySkin() {
     const KioskTheme& theme = KioskTheme::current(app_.kiosk().themeId(), app_.account().account());
     const QString studio = app_.account().account() ? app_.account().account()->studioName : QString();
     KioskStudio::set(content_, studio);
+    // The account notifies on every refresh: only another skin makes the screen anew, so a
+    // guest's typed digits and shown error stay.
+    if (theme_ != &theme) screenStep_.reset();
     theme_ = &theme;
-    screenStep_.reset();
     _refresh();
 }
 
@@ -500,7 +505,13 @@ void KioskPage::_refresh() {
     if (!kiosk_ || !theme_) return;
     const KioskStep step = kiosk_->step();
     if (screenStep_ != step) {
-        StudioTheme::install(content_, step == KioskStep::shooting ? theme_->shooting() : theme_->screens());
+        // The same look again (each notice of the account brings one) leaves the style as it
+        // is: handing a style down again under the screen's own sheets frees one still in use.
+        const InstalledLook look{theme_, step == KioskStep::shooting};
+        if (installed_ != look) {
+            StudioTheme::install(content_, look.shooting ? theme_->shooting() : theme_->screens());
+            installed_ = look;
+        }
         _makeScreen();
     } else if (auto* header = qobject_cast<KioskHeader*>(screen_)) {
         header->refresh();
@@ -530,23 +541,28 @@ void KioskPage::_refresh() {
 
 void KioskPage::_makeScreen() {
     screenStep_ = kiosk_->step();
-    delete screen_;
-    // One cell per step and screen set; until the guest screens of a step exist, it shows
-    // the stage header alone.
+    if (screen_) {
+        // A press on the old screen may have moved the step on: it goes once its signal has
+        // returned.
+        screen_->hide();
+        screen_->deleteLater();
+    }
+    // One cell per step and screen set; a skin without screens of its own shows the classic
+    // ones, and a step without guest screens yet the stage header alone.
     const bool velmoor = theme_->skin.screenSet == KioskScreens::velmoor;
     const auto staff = [this] { openStaff(); };
     switch (*screenStep_) {
-    case KioskStep::style: screen_ = new StyleScreen(*kiosk_, small_, large_, content_); break;
     case KioskStep::welcome:
         screen_ = velmoor ? static_cast<QWidget*>(new VelmoorWelcomeScreen(*kiosk_, staff, content_))
-                          : new KioskHeader(*kiosk_, content_);
+                          : new WelcomeScreen(*kiosk_, app_.account(), staff, content_);
         break;
+    case KioskStep::order: screen_ = new OnlineOrderScreen(*kiosk_, seams_.wallClock(), staff, content_); break;
+    case KioskStep::style: screen_ = new StyleScreen(*kiosk_, small_, large_, content_); break;
+    case KioskStep::shooting: screen_ = new KioskHeader(*kiosk_, content_); break;
     case KioskStep::qr:
         screen_ = velmoor ? static_cast<QWidget*>(new VelmoorQrScreen(*kiosk_, staff, content_))
-                          : new KioskHeader(*kiosk_, content_);
+                          : new OnlineQrScreen(*kiosk_, app_.uploads(), staff, content_);
         break;
-    case KioskStep::order:
-    case KioskStep::shooting: screen_ = new KioskHeader(*kiosk_, content_); break;
     }
     screen_->setProperty("kioskStep", QString::fromLatin1(nameOf(*screenStep_)));
     screen_->setGeometry(content_->rect());

@@ -120,6 +120,12 @@ private:
     bool shown_ = false;
     std::optional<KioskStep> screenStep_;
     const KioskTheme* theme_ = nullptr;
+    struct InstalledLook {
+        const KioskTheme* theme = nullptr;
+        bool shooting = false;
+        friend bool operator==(const InstalledLook&, const InstalledLook&) = default;
+    };
+    std::optional<InstalledLook> installed_;
     KioskCanvas* canvas_ = nullptr;
     QWidget* content_ = nullptr;
     QWidget* screen_ = nullptr;

@@ -12,6 +12,7 @@
 #include "app/ui/navigator.h"
 #include "channels/method_channel.h"
 #include "kiosk_fixture.h"
+#include "tests/support/qr_reader.h"
 #include "tests/support/screenshot.h"
 
 namespace kiosktest {
@@ -186,6 +187,62 @@ TEST_F(KioskPageTest, IdlePromptEndsOnAPressOnTheDimmedPage) {
     EXPECT_FALSE(canvas->content()->findChild<QWidget*>("kiosk-idle"));
 }
 
+TEST_F(KioskPageTest, AGuestsWholeRoadOnThePage) {
+    bookWithDrive();
+    Language::instance().set(AppLanguage::en);
+    openPage();
+    fujifilm = plugFujifilm();
+    ASSERT_TRUE(passTimeUntil([&] { return logHas("Camera lists "); }));
+    ASSERT_TRUE(passTimeUntil([&] { return app->camera().status() == CameraStatus::ready; }));
+    readyCamera();
+
+    // The six digits on the pad bring the booking, and its start the session.
+    for (const QChar digit : qtext(kPin)) click(page->screen(), QStringLiteral("pin-") + digit);
+    ASSERT_TRUE(eventually([&] { return kiosk->step() == KioskStep::order; })) << "no booking";
+    testsupport::drainUiQueue();
+    click(page->screen(), QStringLiteral("kiosk-order-start"));
+    ASSERT_TRUE(eventually([&] { return kiosk->step() == KioskStep::style; })) << "no session";
+
+    // Staff move the guest past the style step; the shots come on the guest's presses.
+    ASSERT_TRUE(tickUntil([&] { return kiosk->sample() != nullptr; })) << "no sample";
+    QDialog* menu = staffMenu();
+    ASSERT_TRUE(menu);
+    click(menu, QStringLiteral("kiosk-staff-skip"));
+    ASSERT_TRUE(eventually([&] { return kiosk->step() == KioskStep::shooting; }));
+    constexpr int kShots = 2;
+    for (int shot = 0; shot < kShots; ++shot) ASSERT_NO_FATAL_FAILURE(press());
+    menu = staffMenu();
+    ASSERT_TRUE(menu);
+    click(menu, QStringLiteral("kiosk-staff-end"));
+    ASSERT_TRUE(tickUntil([&] { return kiosk->step() == KioskStep::qr; })) << "no QR step";
+    testsupport::drainUiQueue();
+
+    // The code reads back as the order's page; the counts follow Drive.
+    auto* code = page->screen()->findChild<QWidget*>("kiosk-online-qr");
+    ASSERT_TRUE(code);
+    EXPECT_EQ(testsupport::readQrCode(code->grab().toImage()), kiosk->order()->orderUrl);
+    ASSERT_TRUE(tickUntil([&] { return namesIn(orderFolders[kOrderId][1]).size() == std::size_t(kShots); }, 60s));
+    const auto uploadsShown = [&] { return page->screen()->findChild<QWidget*>("kiosk-qr-uploads")->accessibleName(); };
+    EXPECT_TRUE(tickUntil([&] { return uploadsShown() == QStringLiteral("All %1 photos are on the page.").arg(kShots); }))
+        << qPrintable(uploadsShown());
+
+    // The QR step's time over, the welcome screen; then staff leave.
+    ASSERT_TRUE(tickUntil([&] { return kiosk->step() == KioskStep::welcome; }, std::chrono::seconds(kiosk->qrSeconds() + 5)));
+    testsupport::drainUiQueue();
+    EXPECT_EQ(page->screen()->objectName(), "kiosk-welcome");
+    menu = staffMenu();
+    ASSERT_TRUE(menu);
+    const QPointer<KioskController> controller = kiosk;
+    click(menu, QStringLiteral("kiosk-staff-exit"));
+    ASSERT_TRUE(eventually([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return page.isNull() && controller.isNull();
+    })) << "the page or its controller stayed";
+    kiosk = nullptr;
+    EXPECT_TRUE(eventually([&] { return locks == std::vector<bool>{true, false}; })) << "the window stayed locked";
+    EXPECT_FALSE(Language::instance().isVietnamese());
+}
+
 struct PagePicture {
     const char* name;
     bool vietnamese;
@@ -246,6 +303,106 @@ TEST_P(KioskPagePicture, TimeWarningPassesPressesThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, KioskPagePicture, testing::Values(PagePicture{"en", false}, PagePicture{"vi", true}),
                          [](const testing::TestParamInfo<PagePicture>& info) { return std::string(info.param.name); });
+
+struct ScreenPicture {
+    const char* name;
+    bool vietnamese;
+    QSize window;
+};
+
+// The guest screens as the page shows them, in both languages, landscape and portrait.
+class KioskScreenPicture : public KioskPageTest, public testing::WithParamInterface<ScreenPicture> {
+protected:
+    void SetUp() override {
+        testsupport::pinScreenshotFonts();
+        Language::instance().set(GetParam().vietnamese ? AppLanguage::vi : AppLanguage::en);
+        l10n::setVietnamese(GetParam().vietnamese);
+    }
+    void openSized() {
+        openPage();
+        navigator->resize(GetParam().window);
+        testsupport::drainUiQueue();
+    }
+    bool matches(const char* screen) {
+        testsupport::drainUiQueue();
+        return testsupport::matchesScreenshot(
+            *navigator,
+            QStringLiteral("app/kiosk/screenshots/%1_%2.png").arg(QLatin1String(screen), QLatin1String(GetParam().name)));
+    }
+    void type(const QString& digits) {
+        for (const QChar digit : digits) click(page->screen(), QStringLiteral("pin-") + digit);
+    }
+    // The session of the booked order through to the QR step with one shot taken.
+    void toQr() {
+        fujifilm = plugFujifilm();
+        ASSERT_TRUE(passTimeUntil([&] { return logHas("Camera lists "); })) << "the camera never listed its photos";
+        ASSERT_TRUE(passTimeUntil([&] { return app->camera().status() == CameraStatus::ready; }));
+        readyCamera();
+        enter();
+        // The style step's sample holds the camera till it has come.
+        ASSERT_TRUE(tickUntil([&] { return kiosk->sample() != nullptr; })) << "no sample";
+        kiosk->beginShooting();
+        ASSERT_NO_FATAL_FAILURE(press());
+        kiosk->endSession();
+        ASSERT_TRUE(tickUntil([&] { return kiosk->step() == KioskStep::qr; })) << "no QR step";
+    }
+};
+
+TEST_P(KioskScreenPicture, WelcomeEmpty) {
+    openSized();
+    EXPECT_TRUE(matches("welcome_empty"));
+}
+
+TEST_P(KioskScreenPicture, WelcomeRefusedWithTheAccountProblem) {
+    studio.setFault("POST /kiosk/lookup", {.status = 401, .body = Json{{"error", "Sign the kiosk in again."}}.dump()});
+    openSized();
+    type(QStringLiteral("999999"));
+    ASSERT_TRUE(eventually([&] { return page->screen()->findChild<QWidget*>("kiosk-account-problem") != nullptr; }));
+    testsupport::drainUiQueue();
+    EXPECT_TRUE(matches("welcome_refused"));
+}
+
+TEST_P(KioskScreenPicture, OrderNew) {
+    book();
+    openSized();
+    ASSERT_EQ(testsupport::waitForTask(kiosk->enterPin(qtext(kPin))), std::nullopt);
+    EXPECT_TRUE(matches("order_new"));
+}
+
+TEST_P(KioskScreenPicture, OrderResumed) {
+    studio.addOrder({.pin = kPin,
+                     .preview = {{"id", kOrderId}, {"code", kCode}, {"status", "shooting"}, {"customerName", "Thu Hà"},
+                                 {"packageName", "Couple"}, {"camera", "Fujifilm X-T5"}, {"minutes", 30}, {"picks", 10},
+                                 {"prints", 2}, {"people", 2}, {"total", 350000}, {"endsAt", endsIn(18min)}},
+                     .order = orderJson()});
+    bookedOrders.insert(kOrderId);
+    openSized();
+    ASSERT_EQ(testsupport::waitForTask(kiosk->enterPin(qtext(kPin))), std::nullopt);
+    EXPECT_TRUE(matches("order_resumed"));
+}
+
+TEST_P(KioskScreenPicture, QrWithAFailedUploadThenAllDone) {
+    bookWithDrive();
+    drive.inject({.pathPrefix = "/upload", .times = 1000, .status = 503});
+    openSized();
+    toQr();
+    ASSERT_TRUE(tickUntil([&] { return app->uploads().countsOf(qtext(kOrderId)).failed == 1; }, 60s))
+        << "the upload never failed";
+    testsupport::drainUiQueue();
+    EXPECT_TRUE(matches("qr_failure"));
+
+    // Drive takes the retry.
+    drive.clearFaults();
+    ASSERT_TRUE(tickUntil([&] { return app->uploads().countsOf(qtext(kOrderId)).uploaded == 1; }, 60s))
+        << "the retry never reached Drive";
+    EXPECT_TRUE(matches("qr_all_done"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, KioskScreenPicture,
+                         testing::Values(ScreenPicture{"en", false, {1280, 800}}, ScreenPicture{"vi", true, {1280, 800}},
+                                         ScreenPicture{"en_portrait", false, {1080, 1920}},
+                                         ScreenPicture{"vi_portrait", true, {1080, 1920}}),
+                         [](const testing::TestParamInfo<ScreenPicture>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kiosktest
