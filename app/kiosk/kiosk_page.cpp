@@ -18,6 +18,7 @@
 #include "app/kiosk/kiosk_studio.h"
 #include "app/kiosk/kiosk_theme.h"
 #include "app/kiosk/kiosk_type.h"
+#include "app/kiosk/screens/christmas_screens.h"
 #include "app/kiosk/screens/kiosk_elements.h"
 #include "app/kiosk/staff_pin_lock.h"
 #include "app/l10n/tr.h"
@@ -489,8 +490,10 @@ void KioskPage::_applySkin() {
     const KioskTheme& theme = KioskTheme::current(app_.kiosk().themeId(), app_.account().account());
     const QString studio = app_.account().account() ? app_.account().account()->studioName : QString();
     KioskStudio::set(content_, studio);
+    // A new skin brings new screens; a refreshed account updates the shown one in place, so
+    // a code half typed on the welcome screen outlives the account's periodic refresh.
+    if (theme_ != &theme) screenStep_.reset();
     theme_ = &theme;
-    screenStep_.reset();
     _refresh();
 }
 
@@ -502,21 +505,34 @@ void KioskPage::_refresh() {
         _makeScreen();
     } else if (auto* header = qobject_cast<KioskHeader*>(screen_)) {
         header->refresh();
+    } else if (auto* welcome = qobject_cast<ChristmasWelcomeScreen*>(screen_)) {
+        welcome->refresh();
+    } else if (auto* qr = qobject_cast<ChristmasQrScreen*>(screen_)) {
+        qr->refresh();
     }
+    const bool christmas = theme_->skin.screenSet == KioskScreens::christmas;
     const bool warn = kiosk_->warning();
-    if (warn && !warning_) warning_ = new TimeWarning(*kiosk_, content_);
+    if (warn && !warning_) {
+        warning_ = christmas ? static_cast<QWidget*>(new ChristmasTimeWarning(*kiosk_, content_))
+                             : new TimeWarning(*kiosk_, content_);
+    }
     if (!warn && warning_) {
         delete warning_;
         warning_ = nullptr;
     }
-    if (warning_) static_cast<TimeWarning*>(warning_)->refresh();
+    if (auto* plain = dynamic_cast<TimeWarning*>(warning_)) plain->refresh();
+    if (auto* ribbon = qobject_cast<ChristmasTimeWarning*>(warning_)) ribbon->refresh();
     const bool idle = kiosk_->idlePrompt();
-    if (idle && !idle_) idle_ = new IdlePrompt(*kiosk_, content_);
+    if (idle && !idle_) {
+        idle_ = christmas ? static_cast<QWidget*>(new ChristmasIdlePrompt(*kiosk_, content_))
+                          : new IdlePrompt(*kiosk_, content_);
+    }
     if (!idle && idle_) {
         delete idle_;
         idle_ = nullptr;
     }
-    if (idle_) static_cast<IdlePrompt*>(idle_)->refresh();
+    if (auto* plain = dynamic_cast<IdlePrompt*>(idle_)) plain->refresh();
+    if (auto* modal = qobject_cast<ChristmasIdlePrompt*>(idle_)) modal->refresh();
     for (QWidget* layer : {warning_, idle_}) {
         if (!layer) continue;
         layer->setGeometry(content_->rect());
@@ -531,12 +547,23 @@ void KioskPage::_makeScreen() {
     delete screen_;
     // One cell per step and screen set; until the guest screens of a step exist, it shows
     // the stage header alone.
+    const bool christmas = theme_->skin.screenSet == KioskScreens::christmas;
+    const auto staff = [this] { openStaff(); };
     switch (*screenStep_) {
     case KioskStep::welcome:
+        if (christmas) {
+            screen_ = new ChristmasWelcomeScreen(*kiosk_, staff, seams_, content_);
+            break;
+        }
+        [[fallthrough]];
     case KioskStep::order:
     case KioskStep::style:
     case KioskStep::shooting:
-    case KioskStep::qr: screen_ = new KioskHeader(*kiosk_, content_); break;
+    case KioskStep::qr:
+        screen_ = christmas && *screenStep_ == KioskStep::qr
+                      ? static_cast<QWidget*>(new ChristmasQrScreen(*kiosk_, staff, seams_, content_))
+                      : new KioskHeader(*kiosk_, content_);
+        break;
     }
     screen_->setProperty("kioskStep", QString::fromLatin1(nameOf(*screenStep_)));
     screen_->setGeometry(content_->rect());
