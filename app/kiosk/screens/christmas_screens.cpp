@@ -35,34 +35,11 @@ namespace {
 
 using namespace XmasColors;
 
-const QColor kMuted(0x6B, 0x7D, 0x70);
-const QColor kBeige(0xF1, 0xE9, 0xD8);
-const QColor kBeigeRim(0xD9, 0xCB, 0xAE);
 const QColor kAmber(0xE0, 0x9A, 0x2B);
-const QColor kFocus = gold;
-constexpr qreal kPillSnow = 10;
 constexpr int kKeySide = 64;
-constexpr int kVeilModal = 158;  // 62 %
-constexpr int kVeilZoom = 191;   // 75 %
 constexpr int kOrnament = 46;
 constexpr QSize kGarland{356, 104};
 constexpr int kCornerInset = 44;
-
-QColor veil(int alpha) {
-    QColor color = pine;
-    color.setAlpha(alpha);
-    return color;
-}
-
-QColor faded(QColor color, qreal opacity) {
-    color.setAlphaF(opacity);
-    return color;
-}
-
-void setPlain(QLabel* label) {
-    label->setTextFormat(Qt::PlainText);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-}
 
 // Runs `held` when the widget is held down as long as the platform's long press.
 class HoldWatcher : public QObject {
@@ -91,12 +68,6 @@ private:
     QTimer hold_;
 };
 
-void paintFocusRing(QPainter& painter, const QRectF& face, qreal radius) {
-    painter.setPen(QPen(kFocus, 3));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(face.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);
-}
-
 // A round key of the welcome keypad.
 class XmasKey : public QPushButton {
 public:
@@ -114,10 +85,10 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF face = QRectF(rect()).adjusted(2, 2, -2, -2);
-        painter.setPen(QPen(kBeigeRim, 1.5));
-        painter.setBrush(isDown() ? kBeigeRim : kBeige);
+        painter.setPen(QPen(XmasShades::beigeRim, 1.5));
+        painter.setBrush(isDown() ? XmasShades::beigeRim : XmasShades::beige);
         painter.drawEllipse(face);
-        painter.setPen(isEnabled() ? pine : kMuted);
+        painter.setPen(isEnabled() ? pine : XmasShades::muted);
         if (icon_) {
             painter.setFont(iconFont(24));
             painter.drawText(face, Qt::AlignCenter, iconText(*icon_));
@@ -127,7 +98,7 @@ protected:
             painter.drawText(face, Qt::AlignCenter, text());
         }
         if (hasFocus()) {
-            painter.setPen(QPen(kFocus, 3));
+            painter.setPen(QPen(gold, 3));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(face.adjusted(-0.5, -0.5, 0.5, 0.5));
         }
@@ -136,28 +107,6 @@ protected:
 private:
     std::optional<Icon> icon_;
 };
-
-// The cream card of a modal, which keeps the presses made on it.
-class ModalCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(cream);
-        painter.drawRoundedRect(rect(), 28, 28);
-    }
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-};
-
-// A bauble of 78 units holding `text`.
-QWidget* bigBauble(const QColor& color, QLabel* text, QWidget* parent) {
-    auto* bauble = new Bauble(78, color, text, parent);
-    return bauble;
-}
 
 // The gift tag of the welcome screen.
 class GiftTag : public QWidget {
@@ -180,21 +129,6 @@ protected:
         painter.restore();
         painter.setBrush(pine);
         painter.drawEllipse(QPointF(width() / 2.0, hanger + 18), 7, 7);
-    }
-};
-
-// The red ribbon of the time warning.
-class Ribbon : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(red);
-        painter.drawPath(xmasRibbonOutline(size()));
     }
 };
 
@@ -235,426 +169,8 @@ protected:
     }
 };
 
+
 }  // namespace
-
-// --- Text styles -------------------------------------------------------------------------
-
-namespace Xmas {
-
-namespace {
-TextStyle styled(const QString& family, qreal size, const QColor& color, int weight, qreal lineHeight,
-                 qreal letterSpacing = 0) {
-    TextStyle style;
-    style.font.setFamilies({family});
-    setLogicalPixelSize(style.font, size);
-    style.font.setWeight(static_cast<QFont::Weight>(weight));
-    style.font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
-    style.color = color;
-    style.size = size;
-    style.lineHeight = lineHeight;
-    return style;
-}
-}  // namespace
-
-TextStyle script(qreal size, const QColor& color, qreal lineHeight) {
-    return styled(QStringLiteral("KioskScript"), size, color, 400, lineHeight);
-}
-
-TextStyle caps(qreal size, const QColor& color, int weight) {
-    return styled(QStringLiteral("VelmoorSans"), size, color, weight, 1.2, 0.14 * size);
-}
-
-TextStyle sans(qreal size, const QColor& color, qreal lineHeight, int weight) {
-    return styled(QStringLiteral("VelmoorSans"), size, color, weight, lineHeight);
-}
-
-TextStyle serif(qreal size, const QColor& color, qreal lineHeight, int weight) {
-    TextStyle style = styled(QStringLiteral("VelmoorSerif"), size, color, 900, lineHeight, -0.02 * size);
-    style.axes = {{QStringLiteral("wght"), qreal(weight)}, {QStringLiteral("opsz"), std::clamp(size, 9.0, 144.0)}};
-    return style;
-}
-
-QString capitalized(const QString& text) {
-    if (text.isEmpty()) return text;
-    return text.left(1).toUpper() + text.mid(1);
-}
-
-QLabel* label(const QString& text, const TextStyle& style, QWidget* parent) {
-    auto* made = new QLabel(text, parent);
-    setPlain(made);
-    applyTextStyle(made, style, style.color);
-    return made;
-}
-
-}  // namespace Xmas
-
-// --- Shapes ------------------------------------------------------------------------------
-
-QPainterPath xmasTagOutline(QSizeF size) {
-    const qreal w = size.width();
-    const qreal h = size.height();
-    QPainterPath path;
-    path.moveTo(0.14 * w, 0);
-    path.lineTo(0.86 * w, 0);
-    path.lineTo(w, 0.08 * w);
-    path.lineTo(w, h - 28);
-    path.quadTo(w, h, w - 28, h);
-    path.lineTo(28, h);
-    path.quadTo(0, h, 0, h - 28);
-    path.lineTo(0, 0.08 * w);
-    path.closeSubpath();
-    return path;
-}
-
-QPainterPath xmasRibbonOutline(QSizeF size) {
-    const qreal w = size.width();
-    const qreal h = size.height();
-    QPainterPath path;
-    path.moveTo(0, 0);
-    path.lineTo(w, 0);
-    path.lineTo(w, h);
-    path.lineTo(w / 2, 0.88 * h);
-    path.lineTo(0, h);
-    path.closeSubpath();
-    return path;
-}
-
-void paintDashedRing(QPainter& painter, const QRectF& box) {
-    const qreal radius = box.width() / 2 - 1;
-    const QRectF circle(box.center() - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
-    painter.setPen(QPen(kBeigeRim, 2));
-    painter.setBrush(Qt::NoBrush);
-    // Qt's angles run anticlockwise in sixteenths of a degree.
-    for (int k = 0; k < 20; ++k) painter.drawArc(circle, -k * 18 * 16, -9 * 16);
-}
-
-void paintGarlandWire(QPainter& painter, const QRectF& box) {
-    QPainterPath wire(box.topLeft() + QPointF(0, 4));
-    wire.quadTo(box.topLeft() + QPointF(box.width() / 2, 40), box.topLeft() + QPointF(box.width(), 4));
-    painter.setPen(QPen(gold, 1.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(wire);
-}
-
-// --- Pills -------------------------------------------------------------------------------
-
-XmasPill::XmasPill(const QString& label, std::function<void()> press, Look look, QWidget* parent)
-    : QPushButton(parent), look_(look) {
-    setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
-    setLabel(label);
-    setPress(std::move(press));
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (press_) press_();
-    });
-}
-
-void XmasPill::setPress(std::function<void()> press) {
-    press_ = std::move(press);
-    setEnabled(bool(press_));
-    update();
-}
-
-void XmasPill::setBusy(bool busy) {
-    busy_ = busy;
-    update();
-}
-
-void XmasPill::setLabel(const QString& label) {
-    setText(label.toUpper());
-    setAccessibleName(label);
-    updateGeometry();
-}
-
-QSize XmasPill::sizeHint() const {
-    const QFontMetrics metrics(Xmas::caps(15).font);
-    const int snow = look_.snowy ? int(kPillSnow) : 0;
-    return {metrics.horizontalAdvance(text()) + 64 + (look_.icon ? 28 : 0) + _chipWidth(), look_.height + 4 + snow};
-}
-
-int XmasPill::_chipWidth() const {
-    return layout() ? layout()->sizeHint().width() : 0;
-}
-
-void XmasPill::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool on = isEnabled();
-    const qreal top = look_.snowy ? kPillSnow : 0;
-    const QRectF face(0, top, width(), height() - top - 4);
-    const qreal radius = face.height() / 2;
-    painter.setPen(Qt::NoPen);
-    if (on) {
-        painter.setBrush(look_.red ? darkRed : red);
-        painter.drawRoundedRect(face.translated(0, 4), radius, radius);
-        painter.setBrush(look_.red ? red : pine);
-        painter.drawRoundedRect(face, radius, radius);
-    } else {
-        painter.setPen(QPen(kBeigeRim, 1.5));
-        painter.setBrush(kBeige);
-        painter.drawRoundedRect(face.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
-    }
-    const QColor ink = on ? cream : kMuted;
-    const TextStyle style = Xmas::caps(15, ink);
-    const QFontMetricsF metrics(style.font);
-    const qreal trail = busy_ ? 18 : look_.icon ? 19 : 0;
-    const qreal gap = trail > 0 ? 10 : 0;
-    const qreal textWidth = metrics.horizontalAdvance(text());
-    const qreal left = face.center().x() - _chipWidth() / 2.0 - (textWidth + gap + trail) / 2;
-    painter.setFont(style.font);
-    painter.setPen(ink);
-    painter.drawText(QRectF(left, face.top(), textWidth + 2, face.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-    const QRectF trailBox(left + textWidth + gap, face.center().y() - trail / 2, trail, trail);
-    if (busy_) {
-        painter.setPen(QPen(ink, 2.5, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(trailBox.adjusted(1, 1, -1, -1), 90 * 16, -270 * 16);
-    } else if (look_.icon) {
-        painter.setFont(iconFont(trail));
-        painter.drawText(trailBox.adjusted(-4, -4, 4, 4), Qt::AlignCenter, iconText(*look_.icon));
-    }
-    if (on && look_.snowy) SnowCap{radius, 3, 8, kPillSnow}.paint(painter, face);
-    if (hasFocus()) paintFocusRing(painter, face, radius);
-}
-
-XmasGhostPill::XmasGhostPill(const QString& label, std::function<void()> press, QWidget* parent) : QPushButton(parent) {
-    setText(label.toUpper());
-    setAccessibleName(label);
-    setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
-    connect(this, &QPushButton::clicked, this, [press = std::move(press)] {
-        if (press) press();
-    });
-}
-
-QSize XmasGhostPill::sizeHint() const {
-    return {QFontMetrics(Xmas::caps(14).font).horizontalAdvance(text()) + 64, 62};
-}
-
-void XmasGhostPill::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF face = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const qreal radius = face.height() / 2;
-    painter.setPen(QPen(pine, 2));
-    painter.setBrush(isDown() ? kBeige : Qt::transparent);
-    painter.drawRoundedRect(face, radius, radius);
-    painter.setFont(Xmas::caps(14).font);
-    painter.drawText(face, Qt::AlignCenter, text());
-    if (hasFocus()) paintFocusRing(painter, face, radius);
-}
-
-// --- Language switch ---------------------------------------------------------------------
-
-XmasLang::XmasLang(KioskController& kiosk, QWidget* parent) : QWidget(parent), kiosk_(kiosk) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(3, 3, 3, 3);
-    row->setSpacing(0);
-    const auto half = [&](const char* name, const char* text, AppLanguage language) {
-        auto* button = new QPushButton(QString::fromLatin1(text), this);
-        button->setObjectName(QStringLiteral("kiosk-lang-") + QLatin1String(name));
-        button->setAccessibleName(language == AppLanguage::vi ? QStringLiteral("Tiếng Việt") : QStringLiteral("English"));
-        button->setFocusPolicy(Qt::TabFocus);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setFont(Xmas::caps(12).font);
-        button->setFixedSize(48, 30);
-        connect(button, &QPushButton::clicked, this, [this, language] {
-            const bool vietnamese = Language::instance().isVietnamese();
-            if ((language == AppLanguage::vi) != vietnamese) kiosk_.setLanguage(language);
-        });
-        row->addWidget(button);
-        return button;
-    };
-    vi_ = half("vi", "VI", AppLanguage::vi);
-    en_ = half("en", "EN", AppLanguage::en);
-    refresh();
-}
-
-void XmasLang::refresh() {
-    const bool vietnamese = Language::instance().isVietnamese();
-    for (QPushButton* button : {vi_, en_}) {
-        const bool current = (button == vi_) == vietnamese;
-        button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 15px; padding: 0; background: %1; color: %2; }"
-                                             "QPushButton:focus { border: 2px solid %3; }")
-                                  .arg(current ? cream.name() : QStringLiteral("transparent"),
-                                       (current ? pine : cream).name(), gold.name()));
-    }
-}
-
-void XmasLang::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(faded(cream, 0.5), 1.5));
-    painter.setBrush(Qt::NoBrush);
-    const QRectF rim = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-    painter.drawRoundedRect(rim, rim.height() / 2, rim.height() / 2);
-}
-
-// --- Modal and prompts -------------------------------------------------------------------
-
-ChristmasModal::ChristmasModal(QWidget* content, int width, std::function<void()> dismiss, int snowSeed, QWidget* parent)
-    : QWidget(parent), dismiss_(std::move(dismiss)) {
-    card_ = new ModalCard;
-    card_->setFixedWidth(width);
-    auto* inner = new QVBoxLayout(card_);
-    inner->setContentsMargins(40, 40, 40, 36);
-    inner->addWidget(content);
-    capped_ = new SnowCapped(card_, SnowCap{28, snowSeed, 18, 12}, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->addWidget(capped_, 0, Qt::AlignCenter);
-}
-
-void ChristmasModal::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), veil(kVeilModal));
-    const QRect card(capped_->mapTo(this, QPoint(0, 0)), capped_->size());
-    painter.fillRect(QRectF(card.center().x() - 8, card.top() - 60, 16, 60 + 20), red);
-}
-
-void ChristmasModal::mousePressEvent(QMouseEvent* event) {
-    event->accept();
-    if (dismiss_) dismiss_();
-}
-
-ChristmasIdlePrompt::ChristmasIdlePrompt(KioskController& kiosk, QWidget* parent)
-    : ChristmasModal(new QWidget, 560, [&kiosk] { kiosk.touch(); }, 7, parent), kiosk_(kiosk) {
-    setObjectName(QStringLiteral("kiosk-idle"));
-    QWidget* content = card()->findChild<QWidget*>();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    count_ = Xmas::label(QString(), Xmas::serif(32, cream), content);
-    count_->setAlignment(Qt::AlignCenter);
-    column->addWidget(bigBauble(gold, count_, content), 0, Qt::AlignHCenter);
-    auto* title = Xmas::label(l10n::tr(QStringLiteral("Are you still there?")), Xmas::serif(36), content);
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    sentence_ = Xmas::label(QString(), Xmas::sans(17, kMuted), content);
-    sentence_->setAlignment(Qt::AlignCenter);
-    sentence_->setWordWrap(true);
-    column->addWidget(sentence_);
-    auto* stay = new XmasPill(l10n::tr(QStringLiteral("I’m still here")), [&kiosk] { kiosk.touch(); }, {.height = 62}, content);
-    stay->setObjectName(QStringLiteral("kiosk-idle-stay"));
-    column->addSpacing(8);
-    column->addWidget(stay);
-    refresh();
-}
-
-int ChristmasIdlePrompt::secondsShown(std::chrono::milliseconds left) {
-    return int(std::chrono::duration_cast<std::chrono::seconds>(left).count()) + 1;
-}
-
-void ChristmasIdlePrompt::refresh() {
-    const int seconds = secondsShown(kiosk_.idlePromptLeft());
-    count_->setText(QString::number(seconds));
-    sentence_->setText(l10n::tr(QStringLiteral("Tap the screen to carry on. Otherwise the booth starts over in {n} seconds."),
-                                {{"n", seconds}}));
-}
-
-ChristmasTimeWarning::ChristmasTimeWarning(const KioskController& kiosk, QWidget* parent) : QWidget(parent), kiosk_(kiosk) {
-    setObjectName(QStringLiteral("kiosk-time-warning"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    ribbon_ = new Ribbon;
-    ribbon_->setFixedWidth(360);
-    auto* column = new QVBoxLayout(ribbon_);
-    column->setContentsMargins(24, 22, 24, 34);
-    column->setSpacing(2);
-    auto* almost = Xmas::label(l10n::tr(QStringLiteral("Almost time")).toUpper(), Xmas::caps(13, gold), ribbon_);
-    left_ = Xmas::label(QString(), Xmas::serif(48, cream), ribbon_);
-    auto* more = Xmas::label(l10n::tr(QStringLiteral("A few more shots!")), Xmas::sans(16, cream), ribbon_);
-    for (QLabel* line : {almost, left_, more}) {
-        line->setAlignment(Qt::AlignCenter);
-        column->addWidget(line);
-    }
-    auto* capped = new SnowCapped(ribbon_, SnowCap{0, 4, 14, 10}, this);
-    capped->setAttribute(Qt::WA_TransparentForMouseEvents);
-    refresh();
-}
-
-void ChristmasTimeWarning::refresh() {
-    left_->setText(Xmas::capitalized(l10n::tr(QStringLiteral("{time} left"), {{"time", kioskClock(kiosk_.timeLeft())}})));
-}
-
-void ChristmasTimeWarning::resizeEvent(QResizeEvent*) {
-    QWidget* capped = ribbon_->parentWidget();
-    capped->adjustSize();
-    capped->move((width() - capped->width()) / 2, 14);
-}
-
-ChristmasEndQuestion::ChristmasEndQuestion(KioskController& kiosk, QWidget* parent)
-    : ChristmasModal(new QWidget, 600, [&kiosk] { kiosk.cancelEnd(); }, 9, parent) {
-    setObjectName(QStringLiteral("kiosk-end-confirm"));
-    QWidget* content = card()->findChild<QWidget*>();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    auto* mark = Xmas::label(QStringLiteral("!"), Xmas::serif(36, cream), content);
-    mark->setAlignment(Qt::AlignCenter);
-    column->addWidget(bigBauble(red, mark, content), 0, Qt::AlignHCenter);
-    auto* title = Xmas::label(l10n::tr(QStringLiteral("End the session early?")), Xmas::serif(34), content);
-    auto* sentence = Xmas::label(
-        l10n::tr(QStringLiteral("You cannot take more photos after this. Your {n} photos are waiting on the QR screen."),
-                 {{"n", int(kiosk.shots().size())}}),
-        Xmas::sans(17, kMuted), content);
-    sentence->setWordWrap(true);
-    for (QLabel* line : {title, sentence}) {
-        line->setAlignment(Qt::AlignCenter);
-        column->addWidget(line);
-    }
-    auto* row = new QHBoxLayout;
-    row->setSpacing(14);
-    auto* keep = new XmasGhostPill(l10n::tr(QStringLiteral("Keep shooting")), [&kiosk] { kiosk.cancelEnd(); }, content);
-    keep->setObjectName(QStringLiteral("kiosk-end-cancel"));
-    auto* end = new XmasPill(l10n::tr(QStringLiteral("End & get the QR")), [&kiosk] { kiosk.finishShooting(); },
-                             {.red = true, .height = 62}, content);
-    end->setObjectName(QStringLiteral("kiosk-end-ok"));
-    row->addWidget(keep, 1);
-    row->addWidget(end, 1);
-    column->addSpacing(8);
-    column->addLayout(row);
-}
-
-ChristmasZoom::ChristmasZoom(QWidget* photo, const QString& caption, std::function<void()> close, QWidget* parent)
-    : QWidget(parent), close_(std::move(close)), photo_(photo), caption_(caption) {
-    setObjectName(QStringLiteral("kiosk-zoom"));
-    auto* polaroid = new Polaroid(PolaroidArt{.caption = caption, .width = 560, .angle = qDegreesToRadians(-1.5), .peg = true}, this);
-    polaroid_ = polaroid;
-    photo_->setParent(polaroid_);
-    button_ = new XmasGhostPill(l10n::tr(QStringLiteral("Close")), [this] {
-        if (close_) close_();
-    }, this);
-    button_->setObjectName(QStringLiteral("kiosk-zoom-close"));
-    button_->setFixedSize(260, 62);
-}
-
-void ChristmasZoom::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), veil(kVeilZoom));
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(cream);
-    const QRectF face = QRectF(button_->geometry()).adjusted(1, 1, -1, -1);
-    painter.drawRoundedRect(face, face.height() / 2, face.height() / 2);
-}
-
-void ChristmasZoom::mousePressEvent(QMouseEvent* event) {
-    event->accept();
-    if (polaroid_->geometry().contains(event->position().toPoint())) return;
-    if (close_) close_();
-}
-
-void ChristmasZoom::resizeEvent(QResizeEvent*) {
-    auto* polaroid = static_cast<Polaroid*>(polaroid_);
-    button_->move((width() - button_->width()) / 2, height() - 40 - button_->height());
-    const QSizeF card = Polaroid::cardSize(560);
-    const qreal room = button_->y() - 30 - 40;
-    const qreal top = 40 + std::max(0.0, (room - card.height()) / 2);
-    polaroid->moveCardTo(QPointF((width() - card.width()) / 2, top));
-    const QRectF cardBox = polaroid->cardRect();
-    // The photo box of the card: the side margins and the top margin alike.
-    const qreal margin = cardBox.width() * 0.05;
-    const qreal side = cardBox.width() - 2 * margin;
-    photo_->setGeometry(QRectF(cardBox.left() + margin, cardBox.top() + margin, side, side / 0.98).toRect());
-}
 
 // --- Welcome -----------------------------------------------------------------------------
 
@@ -796,7 +312,7 @@ ChristmasWelcomeScreen::ChristmasWelcomeScreen(KioskController& kiosk, std::func
     panel->setContentsMargins(32, GiftTag::hanger + 36, 32, 18);
     panel->setSpacing(6);
     title_ = Xmas::label(QString(), Xmas::serif(30), tag_);
-    hint_ = Xmas::label(QString(), Xmas::sans(15, kMuted), tag_);
+    hint_ = Xmas::label(QString(), Xmas::sans(15, XmasShades::muted), tag_);
     hint_->setObjectName(QStringLiteral("kiosk-pin-hint"));
     for (QLabel* line : {title_, hint_}) {
         line->setAlignment(Qt::AlignCenter);
@@ -847,7 +363,7 @@ ChristmasWelcomeScreen::ChristmasWelcomeScreen(KioskController& kiosk, std::func
     start_->setObjectName(QStringLiteral("kiosk-pin-start"));
     panel->addSpacing(4);
     panel->addWidget(start_);
-    line_ = Xmas::label(QString(), Xmas::sans(14, kMuted), tag_);
+    line_ = Xmas::label(QString(), Xmas::sans(14, XmasShades::muted), tag_);
     line_->setAlignment(Qt::AlignCenter);
     line_->setWordWrap(true);
     panel->addWidget(line_);
@@ -872,7 +388,7 @@ ChristmasWelcomeScreen::ChristmasWelcomeScreen(KioskController& kiosk, std::func
     footer_->setAttribute(Qt::WA_TransparentForMouseEvents);
     footer_->setFont(Xmas::caps(10).font);
     footer_->setText(QStringLiteral("<span style='color: %1'>POWERED BY <b style='font-weight: 900'>ORVELA</b></span>")
-                         .arg(faded(cream, 0.7).name(QColor::HexArgb)));
+                         .arg(xmasFaded(cream, 0.7).name(QColor::HexArgb)));
 
     refresh();
 }
@@ -912,7 +428,7 @@ void ChristmasWelcomeScreen::refresh() {
     } else {
         line_->setObjectName(QString());
         line_->setText(l10n::tr(QStringLiteral("No code yet? Get one at the checkout counter.")));
-        applyTextStyle(line_, Xmas::sans(14, kMuted), kMuted);
+        applyTextStyle(line_, Xmas::sans(14, XmasShades::muted), XmasShades::muted);
     }
     resizeEvent(nullptr);
 }
@@ -994,7 +510,7 @@ Polaroid* shotPolaroid(const PhotoPtr& shot, qreal angle, QWidget* parent) {
     const QImage picture = reader.read();
     PolaroidArt art{.photo = [picture](QPainter& painter, const QRectF& box) {
                         if (picture.isNull()) {
-                            painter.fillRect(box, kBeigeRim);
+                            painter.fillRect(box, XmasShades::beigeRim);
                             return;
                         }
                         const FittedPicture fitted = fitPicture(picture.size(), box, KioskFit::cover);
@@ -1034,7 +550,7 @@ QWidget* qrStep(int number, const QString& title, const QString& line, QWidget* 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(Xmas::label(title, Xmas::sans(18, cream, 1.3, 700), step));
-    auto* dim = Xmas::label(line, Xmas::sans(15, faded(cream, 0.7)), step);
+    auto* dim = Xmas::label(line, Xmas::sans(15, xmasFaded(cream, 0.7)), step);
     dim->setWordWrap(true);
     texts->addWidget(dim);
     row->addLayout(texts, 1);
@@ -1078,7 +594,7 @@ ChristmasQrScreen::ChristmasQrScreen(KioskController& kiosk, std::function<void(
         line->setAlignment(Qt::AlignCenter);
         cardColumn->addWidget(line);
     }
-    auto* how = Xmas::label(l10n::tr(QStringLiteral("Phone camera or Zalo")).toUpper(), Xmas::caps(11, kMuted), card_);
+    auto* how = Xmas::label(l10n::tr(QStringLiteral("Phone camera or Zalo")).toUpper(), Xmas::caps(11, XmasShades::muted), card_);
     how->setAlignment(Qt::AlignCenter);
     cardColumn->addWidget(how);
     new SnowCapped(card_, SnowCap{24, 21, 20, 12}, content_);
@@ -1104,7 +620,7 @@ ChristmasQrScreen::ChristmasQrScreen(KioskController& kiosk, std::function<void(
     const auto figure = [&](const QString& name, QLabel*& value) {
         auto* box = new QVBoxLayout;
         box->setSpacing(2);
-        box->addWidget(Xmas::label(name.toUpper(), Xmas::caps(11, faded(cream, 0.7)), column_));
+        box->addWidget(Xmas::label(name.toUpper(), Xmas::caps(11, xmasFaded(cream, 0.7)), column_));
         value = Xmas::label(QString(), Xmas::serif(30, cream), column_);
         box->addWidget(value);
         figures->addLayout(box);
@@ -1192,3 +708,4 @@ void ChristmasQrScreen::resizeEvent(QResizeEvent*) {
     column_->setGeometry(620, 96, w - 60 - 620, h - 96 - 40);
     shots_->move(w - 70 - shots_->width(), h - 40 - shots_->height());
 }
+
