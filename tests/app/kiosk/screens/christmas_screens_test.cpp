@@ -10,6 +10,7 @@
 #include "app/kiosk/screens/christmas_art.h"
 #include "app/kiosk/screens/christmas_screens.h"
 #include "app/kiosk/screens/kiosk_elements.h"
+#include "app/kiosk/screens/kiosk_photos.h"
 #include "channels/method_channel.h"
 #include "tests/app/kiosk/kiosk_fixture.h"
 #include "tests/support/screenshot.h"
@@ -366,9 +367,26 @@ TEST_P(ChristmasPicture, QrAndEndQuestion) {
     question->show();
     expectPicture("end_question");
     delete question;
+    auto* photo = new KioskPhoto(kiosk->shots().front(), KioskFit::cover, 600);
+    auto* zoom = new ChristmasZoom(photo, QStringLiteral("#1"), [] {}, content());
+    zoom->setGeometry(content()->rect());
+    zoom->show();
+    ASSERT_TRUE(eventually([&] { return !photo->picture().isNull(); })) << "the shot never decoded";
+    expectPicture("zoom");
+    delete zoom;
     kiosk->finishShooting();
     testsupport::drainUiQueue();
     expectPicture("qr");
+}
+
+TEST_P(ChristmasPicture, TimeRibbon) {
+    book();
+    redeemWith(orderJson(), 30);
+    openPage(true);
+    speak();
+    ASSERT_NO_FATAL_FAILURE(shootingStep());
+    ASSERT_TRUE(tickUntil([&] { return kiosk->warning(); })) << "no time warning";
+    expectPicture("time_ribbon");
 }
 
 TEST_P(ChristmasPicture, IdlePrompt) {
