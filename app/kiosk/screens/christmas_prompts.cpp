@@ -136,7 +136,7 @@ ChristmasEndQuestion::ChristmasEndQuestion(KioskController& kiosk, QWidget* pare
 }
 
 ChristmasZoom::ChristmasZoom(QWidget* photo, const QString& caption, std::function<void()> close, QWidget* parent)
-    : QWidget(parent), close_(std::move(close)), photo_(photo), caption_(caption) {
+    : QWidget(parent), close_(std::move(close)), photo_(photo) {
     setObjectName(QStringLiteral("kiosk-zoom"));
     auto* polaroid = new Polaroid(PolaroidArt{.caption = caption, .width = 560, .angle = qDegreesToRadians(-1.5), .peg = true}, this);
     polaroid_ = polaroid;

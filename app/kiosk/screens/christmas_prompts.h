@@ -71,7 +71,6 @@ private:
     std::function<void()> close_;
     QWidget* polaroid_ = nullptr;
     QWidget* photo_ = nullptr;
-    QString caption_;
     XmasGhostPill* button_ = nullptr;
 };
 

@@ -571,6 +571,16 @@ ChristmasQrScreen::ChristmasQrScreen(KioskController& kiosk, std::function<void(
     studio_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     new HoldWatcher(studio_, std::move(staff));
     lang_ = new XmasLang(kiosk_, content_);
+    connect(&kiosk_.app().uploads(), &UploadReport::changed, this, &ChristmasQrScreen::refresh);
+    _build();
+    refresh();
+}
+
+void ChristmasQrScreen::_build() {
+    if (card_) delete card_->parentWidget();
+    delete column_;
+    delete shots_;
+    builtVietnamese_ = Language::instance().isVietnamese();
 
     card_ = new QrCard;
     card_->setFixedWidth(380);
@@ -652,9 +662,7 @@ ChristmasQrScreen::ChristmasQrScreen(KioskController& kiosk, std::function<void(
     shots_->setAttribute(Qt::WA_TransparentForMouseEvents);
     shots_->resize(160, 150);
     _placeShots();
-
-    connect(&kiosk_.app().uploads(), &UploadReport::changed, this, &ChristmasQrScreen::refresh);
-    refresh();
+    for (QWidget* part : {card_->parentWidget(), column_, shots_}) part->show();
 }
 
 ChristmasQrScreen::Figures ChristmasQrScreen::figuresOf(KioskController& kiosk) {
@@ -675,6 +683,11 @@ QString ChristmasQrScreen::clockOf(std::chrono::milliseconds left) {
 }
 
 void ChristmasQrScreen::refresh() {
+    // The card and the column hold texts of the language they were made in.
+    if (Language::instance().isVietnamese() != builtVietnamese_) {
+        _build();
+        resizeEvent(nullptr);
+    }
     studio_->setText((KioskStudio::of(this) + QStringLiteral(" · SELFBOOTH")).toUpper());
     lang_->refresh();
     const Figures figures = figuresOf(kiosk_);

@@ -92,9 +92,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The card, the column and the instant photos, in the current language.
+    void _build();
     void _placeShots();
 
     KioskController& kiosk_;
+    bool builtVietnamese_ = false;
     QWidget* content_ = nullptr;
     QLabel* studio_ = nullptr;
     XmasLang* lang_ = nullptr;

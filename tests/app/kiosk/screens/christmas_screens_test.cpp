@@ -223,6 +223,7 @@ struct QrCase {
 class ChristmasQrTest : public ChristmasScreensTest, public testing::WithParamInterface<QrCase> {};
 
 TEST_P(ChristmasQrTest, FiguresAndInstantPhotosFollowTheShots) {
+    Language::instance().set(AppLanguage::en);
     bookWithDrive();
     openPage(true);
     ASSERT_NO_FATAL_FAILURE(shootingStep());
@@ -245,6 +246,14 @@ TEST_P(ChristmasQrTest, FiguresAndInstantPhotosFollowTheShots) {
     EXPECT_EQ(ChristmasQrScreen::figuresOf(*kiosk).taken, GetParam().taken);
     EXPECT_EQ(find<QLabel>("kiosk-qr-uploads")->text(), n == 0 ? QStringLiteral("0 / 0") : QStringLiteral("All %1").arg(n));
     EXPECT_EQ(find<QLabel>("kiosk-qr-countdown")->text(), ChristmasQrScreen::clockOf(kiosk->qrLeft()));
+    // The other language's half switches every text of the screen at once (the translations
+    // follow the language as the program's start links them).
+    l10n::setVietnamese(true);
+    ASSERT_NO_FATAL_FAILURE(click("kiosk-lang-vi"));
+    QStringList texts;
+    for (auto* label : content()->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Ảnh của bạn đã sẵn sàng")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Your photos are ready")));
     ASSERT_NO_FATAL_FAILURE(click("kiosk-qr-done"));
     EXPECT_EQ(kiosk->step(), KioskStep::welcome);
 }
@@ -323,6 +332,8 @@ protected:
     // The language set once the page has taken the controller's own.
     void speak() {
         l10n::setVietnamese(GetParam().vietnamese);
+        // Through the other language, so the page hears a change whatever was in use.
+        Language::instance().set(GetParam().vietnamese ? AppLanguage::en : AppLanguage::vi);
         Language::instance().set(GetParam().vietnamese ? AppLanguage::vi : AppLanguage::en);
         testsupport::drainUiQueue();
     }
