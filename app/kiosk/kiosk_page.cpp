@@ -18,6 +18,7 @@
 #include "app/kiosk/kiosk_studio.h"
 #include "app/kiosk/kiosk_theme.h"
 #include "app/kiosk/kiosk_type.h"
+#include "app/kiosk/screens/christmas_screens.h"
 #include "app/kiosk/screens/kiosk_elements.h"
 #include "app/kiosk/screens/order_screen.h"
 #include "app/kiosk/screens/qr_screen.h"
@@ -495,7 +496,7 @@ void KioskPage::_applySkin() {
     const QString studio = app_.account().account() ? app_.account().account()->studioName : QString();
     KioskStudio::set(content_, studio);
     // The account notifies on every refresh: only another skin makes the screen anew, so a
-    // guest's typed digits and shown error stay.
+    // guest's typed digits and shown error stay; the shown screen follows the account itself.
     if (theme_ != &theme) screenStep_.reset();
     theme_ = &theme;
     _refresh();
@@ -515,21 +516,34 @@ void KioskPage::_refresh() {
         _makeScreen();
     } else if (auto* header = qobject_cast<KioskHeader*>(screen_)) {
         header->refresh();
+    } else if (auto* welcome = qobject_cast<ChristmasWelcomeScreen*>(screen_)) {
+        welcome->refresh();
+    } else if (auto* qr = qobject_cast<ChristmasQrScreen*>(screen_)) {
+        qr->refresh();
     }
+    const bool christmas = theme_->skin.screenSet == KioskScreens::christmas;
     const bool warn = kiosk_->warning();
-    if (warn && !warning_) warning_ = new TimeWarning(*kiosk_, content_);
+    if (warn && !warning_) {
+        warning_ = christmas ? static_cast<QWidget*>(new ChristmasTimeWarning(*kiosk_, content_))
+                             : new TimeWarning(*kiosk_, content_);
+    }
     if (!warn && warning_) {
         delete warning_;
         warning_ = nullptr;
     }
-    if (warning_) static_cast<TimeWarning*>(warning_)->refresh();
+    if (auto* plain = dynamic_cast<TimeWarning*>(warning_)) plain->refresh();
+    if (auto* ribbon = qobject_cast<ChristmasTimeWarning*>(warning_)) ribbon->refresh();
     const bool idle = kiosk_->idlePrompt();
-    if (idle && !idle_) idle_ = new IdlePrompt(*kiosk_, content_);
+    if (idle && !idle_) {
+        idle_ = christmas ? static_cast<QWidget*>(new ChristmasIdlePrompt(*kiosk_, content_))
+                          : new IdlePrompt(*kiosk_, content_);
+    }
     if (!idle && idle_) {
         delete idle_;
         idle_ = nullptr;
     }
-    if (idle_) static_cast<IdlePrompt*>(idle_)->refresh();
+    if (auto* plain = dynamic_cast<IdlePrompt*>(idle_)) plain->refresh();
+    if (auto* modal = qobject_cast<ChristmasIdlePrompt*>(idle_)) modal->refresh();
     for (QWidget* layer : {warning_, idle_}) {
         if (!layer) continue;
         layer->setGeometry(content_->rect());
@@ -547,21 +561,29 @@ void KioskPage::_makeScreen() {
         screen_->hide();
         screen_->deleteLater();
     }
-    // One cell per step and screen set; a skin without screens of its own shows the classic
-    // ones, and a step without guest screens yet the stage header alone.
-    const bool velmoor = theme_->skin.screenSet == KioskScreens::velmoor;
+    // One cell per step and screen set; a skin without screens of its own for a step shows
+    // the classic ones, and a step without guest screens yet the stage header alone.
+    const KioskScreens set = theme_->skin.screenSet;
     const auto staff = [this] { openStaff(); };
     switch (*screenStep_) {
     case KioskStep::welcome:
-        screen_ = velmoor ? static_cast<QWidget*>(new VelmoorWelcomeScreen(*kiosk_, staff, content_))
-                          : new WelcomeScreen(*kiosk_, app_.account(), staff, content_);
+        if (set == KioskScreens::velmoor)
+            screen_ = new VelmoorWelcomeScreen(*kiosk_, staff, content_);
+        else if (set == KioskScreens::christmas)
+            screen_ = new ChristmasWelcomeScreen(*kiosk_, staff, seams_, content_);
+        else
+            screen_ = new WelcomeScreen(*kiosk_, app_.account(), staff, content_);
         break;
     case KioskStep::order: screen_ = new OnlineOrderScreen(*kiosk_, seams_.wallClock(), staff, content_); break;
     case KioskStep::style: screen_ = new StyleScreen(*kiosk_, small_, large_, content_); break;
     case KioskStep::shooting: screen_ = new KioskHeader(*kiosk_, content_); break;
     case KioskStep::qr:
-        screen_ = velmoor ? static_cast<QWidget*>(new VelmoorQrScreen(*kiosk_, staff, content_))
-                          : new OnlineQrScreen(*kiosk_, app_.uploads(), staff, content_);
+        if (set == KioskScreens::velmoor)
+            screen_ = new VelmoorQrScreen(*kiosk_, staff, content_);
+        else if (set == KioskScreens::christmas)
+            screen_ = new ChristmasQrScreen(*kiosk_, staff, seams_, content_);
+        else
+            screen_ = new OnlineQrScreen(*kiosk_, app_.uploads(), staff, content_);
         break;
     }
     screen_->setProperty("kioskStep", QString::fromLatin1(nameOf(*screenStep_)));

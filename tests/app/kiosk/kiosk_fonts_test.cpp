@@ -15,6 +15,7 @@
 #include "app/kiosk/kiosk_skin.h"
 #include "app/kiosk/kiosk_theme.h"
 #include "app/kiosk/kiosk_type.h"
+#include "app/kiosk/screens/christmas_screens.h"
 #include "app/l10n/tr.h"
 #include "app/ui/theme/studio_theme.h"
 
@@ -175,6 +176,14 @@ TEST_F(KioskFonts, TheWordmarkFacesCoverTheirWordmarksInBothLanguages) {
         }
     }
     EXPECT_GT(wordmarks, 0);
+}
+
+TEST_F(KioskFonts, TheScriptFaceCoversTheChristmasScreensScriptTexts) {
+    const QRawFont face = resolved(QStringLiteral("KioskScript"), 400);
+    for (const QString& text : {Xmas::headline, Xmas::greeting}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(missingFrom(face, QString(text).remove(QLatin1Char('\n'))).toStdString(), "");
+    }
 }
 
 }  // namespace
