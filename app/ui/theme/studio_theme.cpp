@@ -35,7 +35,7 @@ void install(QWidget* top, const Theme& theme) {
     QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     // The old holder leaves at once, so that widgets reading the theme while the new one is
     // installed (on the palette change it sends them) read the new one.
-    std::unique_ptr<ThemeHolder> previous(holderOf(top));
+    ThemeHolder* previous = holderOf(top);
     if (previous) previous->setParent(nullptr);
     auto* holder = new ThemeHolder(top, theme);
     // The style sheet's style wraps the proxy and passes it on to every descendant; it is
@@ -45,7 +45,9 @@ void install(QWidget* top, const Theme& theme) {
     top->setStyleSheet(theme.styleSheet);
     top->setPalette(theme.palette);
     top->setFont(theme.text.bodyMedium.font);
-    // The old style is released only now that no widget uses it.
+    // The old style is released once control is back in the event loop: a widget made anew
+    // under its own style sheet, or one already on its way out, may still reach it until then.
+    if (previous) previous->deleteLater();
 }
 
 const Theme* find(const QWidget* widget) {
