@@ -264,8 +264,9 @@ TEST_F(VelmoorScreenTest, WhileTheLookupRunsTheCodeHoldsAndTheButtonSpins) {
     EXPECT_FALSE(start->isEnabled());
     for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return}) send({key});
     EXPECT_EQ(welcome()->code(), "999999");
-    EXPECT_EQ(requestsTo("/kiosk/lookup").size(), 1u) << "one code sent";
     ASSERT_TRUE(tickUntil([&] { return welcome()->error().has_value(); })) << "no answer";
+    // Counted once answered: under load the kiosk is busy before its request reaches the studio.
+    EXPECT_EQ(requestsTo("/kiosk/lookup").size(), 1u) << "one code sent";
     EXPECT_FALSE(start->busy());
     EXPECT_TRUE(page->screen()->findChild<QWidget*>("kiosk-pin-box-0-active"));
 }
