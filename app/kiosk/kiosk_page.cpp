@@ -73,24 +73,46 @@ protected:
 };
 
 // "Only {time} left" in an amber pill near the top; presses pass through to the screen.
+// The amber pill of the time warning on its soft shadow, painted: a graphics effect under the
+// canvas's scaled proxy drops part of what it covers whenever the stage is not at its own size.
+class WarningPill : public QWidget {
+public:
+    // Room kept around the pill for its shadow.
+    static constexpr int shadowRoom = 12;
+
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QRectF pill = QRectF(rect()).adjusted(shadowRoom, shadowRoom, -shadowRoom, -shadowRoom);
+        // Rings of falling strength, 4 px down, for a blur of about 16 px.
+        constexpr int rings = 8;
+        for (int ring = rings; ring > 0; --ring) {
+            const qreal spread = ring * 1.5;
+            painter.setBrush(QColor(0, 0, 0, 60 / rings));
+            painter.drawRoundedRect(pill.translated(0, 4).adjusted(-spread, -spread, spread, spread), 4 + spread,
+                                    4 + spread);
+        }
+        painter.setBrush(kAmber);
+        painter.drawRoundedRect(pill, 4, 4);
+    }
+};
+
 class TimeWarning : public QWidget {
 public:
     TimeWarning(const KioskController& kiosk, QWidget* parent) : QWidget(parent), kiosk_(kiosk) {
         setObjectName(QStringLiteral("kiosk-time-warning"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, kWarningTop, 0, 0);
-        auto* pill = new QFrame(this);
+        constexpr int room = WarningPill::shadowRoom;
+        column->setContentsMargins(0, kWarningTop - room, 0, 0);
+        auto* pill = new WarningPill(this);
         pill->setObjectName(QStringLiteral("kiosk-time-warning-pill"));
-        pill->setStyleSheet(QStringLiteral("#kiosk-time-warning-pill { background: %1; border-radius: 4px; }")
-                                .arg(kAmber.name()));
-        auto* shadow = new QGraphicsDropShadowEffect(pill);
-        shadow->setBlurRadius(16);
-        shadow->setOffset(0, 4);
-        shadow->setColor(QColor(0, 0, 0, 60));
-        pill->setGraphicsEffect(shadow);
         auto* row = new QHBoxLayout(pill);
-        row->setContentsMargins(20, 12, 24, 12);
+        row->setContentsMargins(20 + room, 12 + room, 24 + room, 12 + room);
         row->setSpacing(10);
         auto* icon = new QLabel(iconText(Icon::timer), pill);
         icon->setFont(iconFont(28));

@@ -382,12 +382,15 @@ StyleLookControls::StyleLookControls(BoothStyle& style, ThumbnailCache& tiles, Q
     auto* tabs = new QHBoxLayout(bar);
     tabs->setContentsMargins(0, 0, 0, 0);
     tabs->setSpacing(0);
-    for (auto [tab, key, beauty] : {std::tuple{&toneTab_, "kiosk-tab-tone", false}, std::tuple{&beautyTab_, "kiosk-tab-beauty", true}}) {
+    for (auto [tab, key, beauty] :
+         {std::tuple{&toneTab_, "kiosk-tab-tone", false}, std::tuple{&beautyTab_, "kiosk-tab-beauty", true}}) {
         *tab = new QPushButton(bar);
         (*tab)->setObjectName(QString::fromLatin1(key));
         (*tab)->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
         (*tab)->setFocusPolicy(Qt::TabFocus);
-        connect(*tab, &QPushButton::clicked, this, [this, beauty] { _openTab(beauty); });
+        // A structured binding is not captured by every compiler the fuzz build uses.
+        const bool opensBeauty = beauty;
+        connect(*tab, &QPushButton::clicked, this, [this, opensBeauty] { _openTab(opensBeauty); });
         tabs->addWidget(*tab, 1);
     }
     column->addWidget(bar);

@@ -271,20 +271,55 @@ TEST_P(KioskPagePicture, StaffMenuWithAnOrder) {
     EXPECT_TRUE(testsupport::matchesScreenshot(*menu, reference("staff_menu")));
 }
 
-TEST_P(KioskPagePicture, IdlePrompt) {
+INSTANTIATE_TEST_SUITE_P(Pictures, KioskPagePicture, testing::Values(PagePicture{"en", false}, PagePicture{"vi", true}),
+                         [](const testing::TestParamInfo<PagePicture>& info) { return std::string(info.param.name); });
+
+struct OverlayPicture {
+    const char* name;
+    bool vietnamese;
+    const char* skin;
+    QSize window;
+};
+
+// The page's overlays over the guest screens of a skin, landscape and portrait.
+class KioskOverlayPicture : public KioskPageTest, public testing::WithParamInterface<OverlayPicture> {
+protected:
+    void SetUp() override {
+        testsupport::pinScreenshotFonts();
+        l10n::setVietnamese(GetParam().vietnamese);
+    }
+    void openSized() {
+        openPage();
+        navigator->resize(GetParam().window);
+        testsupport::drainUiQueue();
+    }
+    void wearSkin() {
+        app->kiosk().update({.themeId = QString::fromLatin1(GetParam().skin)});
+        testsupport::drainUiQueue();
+    }
+    QString reference(const char* screen) const {
+        return QStringLiteral("app/kiosk/screenshots/%1_%2.png").arg(QLatin1String(screen), QLatin1String(GetParam().name));
+    }
+};
+
+TEST_P(KioskOverlayPicture, IdlePrompt) {
     kioskSettings({{"idleSeconds", KioskSettings::minIdleSeconds}});
     book();
-    openPage();
+    openSized();
     ASSERT_EQ(testsupport::waitForTask(kiosk->enterPin(qtext(kPin))), std::nullopt);
+    // Only the booking check asks whether the guest is still there, and only the classic
+    // skin has one: the skin under test comes once the booking shows.
+    wearSkin();
     ASSERT_TRUE(tickUntil([&] { return kiosk->idlePrompt(); }, std::chrono::seconds(KioskSettings::minIdleSeconds + 5)));
     QApplication::processEvents();
     EXPECT_TRUE(testsupport::matchesScreenshot(*navigator, reference("idle_prompt")));
 }
 
-TEST_P(KioskPagePicture, TimeWarningPassesPressesThrough) {
+TEST_P(KioskOverlayPicture, TimeWarningPassesPressesThrough) {
     book();
     redeemWith(orderJson(), 30);
-    openPage();
+    openSized();
+    wearSkin();
     enter();
     ASSERT_TRUE(tickUntil([&] { return kiosk->warning(); })) << "no time warning";
     QWidget* content = page->findChild<KioskCanvas*>()->content();
@@ -301,8 +336,14 @@ TEST_P(KioskPagePicture, TimeWarningPassesPressesThrough) {
     EXPECT_FALSE(content->findChild<QWidget*>("kiosk-time-warning"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, KioskPagePicture, testing::Values(PagePicture{"en", false}, PagePicture{"vi", true}),
-                         [](const testing::TestParamInfo<PagePicture>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pictures, KioskOverlayPicture,
+                         testing::Values(OverlayPicture{"en", false, "classic", {1280, 800}},
+                                         OverlayPicture{"vi", true, "classic", {1280, 800}},
+                                         OverlayPicture{"en_portrait", false, "classic", {1080, 1920}},
+                                         OverlayPicture{"vi_portrait", true, "classic", {1080, 1920}},
+                                         OverlayPicture{"velmoor_en", false, "velmoor", {1280, 800}},
+                                         OverlayPicture{"velmoor_vi", true, "velmoor", {1280, 800}}),
+                         [](const testing::TestParamInfo<OverlayPicture>& info) { return std::string(info.param.name); });
 
 struct ScreenPicture {
     const char* name;
