@@ -12,8 +12,9 @@
 #include "app/kiosk/kiosk_actions.h"
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
-#include "app/ui/popup_route.h"
 #include "app/ui/studio/icon_button.h"
+#include "app/ui/studio/scrolling_dialog.h"
+#include "app/ui/popup_route.h"
 #include "app/ui/theme/studio_theme.h"
 #include "app/ui/theme/themed_label.h"
 
@@ -21,10 +22,7 @@ namespace {
 
 constexpr int kMaxWidth = 720;
 constexpr int kMaxHeight = 760;
-constexpr int kMargin = 24;
 constexpr int kFieldGap = 12;
-constexpr qreal kCloseIconSize = 22;
-constexpr int kCloseSide = 36;
 constexpr int kPinDigits = 8;
 
 ThemedLabel* note(QWidget* parent) {
@@ -38,31 +36,13 @@ ThemedLabel* note(QWidget* parent) {
 
 KioskSettingsView::KioskSettingsView(AppController& app, QWidget* parent) : QWidget(parent), app_(app) {
     KioskSettings& kiosk = app_.kiosk();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll_);
-    auto* content = new QWidget(scroll_);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    column->setSpacing(0);
-
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(0, 0, 0, 0);
-    title_ = new ThemedLabel(&TextTheme::titleLarge, content);
-    header->addWidget(title_, 1);
-    auto* close = new IconButton(Icon::close, kCloseIconSize, content);
-    close->setObjectName(QStringLiteral("kiosk-settings-close"));
-    close->setFixedSize(kCloseSide, kCloseSide);
-    close->setCursor(Qt::PointingHandCursor);
-    connect(close, &QAbstractButton::clicked, this, &KioskSettingsView::closePressed);
-    close_ = close;
-    header->addWidget(close_);
-    column->addLayout(header);
-    column->addSpacing(16);
+    const ScrollingDialogColumn body = makeScrollingDialogColumn(this, QStringLiteral("kiosk-settings-close"));
+    scroll_ = body.scroll;
+    QWidget* content = body.content;
+    QVBoxLayout* column = body.column;
+    title_ = body.title;
+    close_ = body.close;
+    connect(close_, &QAbstractButton::clicked, this, &KioskSettingsView::closePressed);
 
     intro_ = note(content);
     column->addWidget(intro_);
@@ -106,7 +86,6 @@ KioskSettingsView::KioskSettingsView(AppController& app, QWidget* parent) : QWid
         column->addSpacing(8);
     }
     column->addStretch(1);
-    scroll_->setWidget(content);
 
     connect(&kiosk, &KioskSettings::changed, this, &KioskSettingsView::_showInForce);
     _retranslate();

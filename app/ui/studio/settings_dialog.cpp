@@ -1,7 +1,6 @@
 #include "app/ui/studio/settings_dialog.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -15,8 +14,9 @@
 #include "app/ui/navigator.h"
 #include "app/ui/popup_route.h"
 #include "app/ui/studio/hdmi_input_picker.h"
-#include "app/ui/studio/icon_button.h"
 #include "app/ui/studio/language_picker.h"
+#include "app/ui/studio/icon_button.h"
+#include "app/ui/studio/scrolling_dialog.h"
 #include "app/ui/studio/segment_row.h"
 #include "app/ui/theme/studio_theme.h"
 #include "app/ui/theme/themed_label.h"
@@ -25,9 +25,6 @@ namespace {
 
 constexpr int kMaxWidth = 480;
 constexpr int kMaxHeight = 640;
-constexpr int kMargin = 24;
-constexpr qreal kCloseIconSize = 22;
-constexpr int kCloseSide = 36;
 
 struct AppearanceChoice {
     ThemeMode mode;
@@ -63,32 +60,13 @@ SettingsDialog::SettingsDialog(AppController& app, Navigator* navigator, QWidget
     StudioTheme::install(this, StudioTheme::of(window));
     setAutoFillBackground(true);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll_ = scroll;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    column->setSpacing(0);
-
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(0, 0, 0, 0);
-    title_ = new ThemedLabel(&TextTheme::titleLarge, content);
-    header->addWidget(title_, 1);
-    auto* close = new IconButton(Icon::close, kCloseIconSize, content);
-    close->setObjectName(QStringLiteral("settings-close"));
-    close->setFixedSize(kCloseSide, kCloseSide);
-    close->setCursor(Qt::PointingHandCursor);
-    connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
-    close_ = close;
-    header->addWidget(close_);
-    column->addLayout(header);
-    column->addSpacing(16);
+    const ScrollingDialogColumn body = makeScrollingDialogColumn(this, QStringLiteral("settings-close"));
+    scroll_ = body.scroll;
+    QWidget* content = body.content;
+    QVBoxLayout* column = body.column;
+    title_ = body.title;
+    close_ = body.close;
+    connect(close_, &QAbstractButton::clicked, this, &QDialog::reject);
 
     const auto section = [&] {
         auto* label = new ThemedLabel(&TextTheme::labelSmall, content);
@@ -142,7 +120,6 @@ SettingsDialog::SettingsDialog(AppController& app, Navigator* navigator, QWidget
         [this](int index) { _chooseStartMode(QString::fromLatin1(kStartModes[std::size_t(index)])); }, content);
     column->addWidget(startMode_);
     column->addStretch(1);
-    scroll->setWidget(content);
 
     connect(&app_.appearance(), &Appearance::changed, this, [this] {
         const Brightness brightness = app_.appearance().isDark() ? Brightness::dark : Brightness::light;
