@@ -9,6 +9,7 @@
 
 #include "app/l10n/tr.h"
 #include "app/services/app_controller.h"
+#include "app/ui/initial_badge.h"
 #include "app/ui/popup_route.h"
 #include "app/ui/spinner.h"
 #include "app/ui/studio/icon_button.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kAvatarRadius = 20;
 constexpr qreal kBoxRadius = 4;
 constexpr qreal kCodeSpacing = 4;
 constexpr qreal kDriveIconSize = 24;
@@ -74,35 +74,6 @@ std::optional<QString> givenName(const BoothAccount& account) {
 }
 
 }  // namespace
-
-// The first character of the shown name in a round badge; none for an empty name.
-class KioskAccountPanel::Avatar : public QWidget {
-public:
-    explicit Avatar(QWidget* parent) : QWidget(parent) { setFixedSize(2 * kAvatarRadius, 2 * kAvatarRadius); }
-
-    void setName(const QString& name) {
-        initial_ = name.left(1).toUpper();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const StudioColors& colors = StudioTheme::colors(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colors.accentSoft);
-        painter.drawEllipse(rect());
-        QFont font = StudioTheme::of(this).text.titleMedium.font;
-        font.setWeight(QFont::DemiBold);
-        painter.setFont(font);
-        painter.setPen(colors.text);
-        painter.drawText(rect(), Qt::AlignCenter, initial_);
-    }
-
-private:
-    QString initial_;
-};
 
 // A box with corners rounded by 4, filled and rimmed in colours of the theme.
 class KioskAccountPanel::Box : public QWidget {
@@ -205,7 +176,7 @@ QWidget* KioskAccountPanel::_makeSignedIn() {
 
     auto* who = new QHBoxLayout;
     who->setSpacing(12);
-    avatar_ = new Avatar(box);
+    avatar_ = new InitialBadge(&StudioColors::accentSoft, QString(), box);
     who->addWidget(avatar_);
     auto* names = new QVBoxLayout;
     names->setSpacing(0);

@@ -6,6 +6,7 @@
 class AppController;
 class GlyphLabel;
 class IconButton;
+class InitialBadge;
 class QLabel;
 class QPushButton;
 class Spinner;
@@ -25,7 +26,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    class Avatar;
     class Box;
 
     QWidget* _makeSignedOut();
@@ -48,7 +48,7 @@ private:
     QPushButton* reopen_;
     QPushButton* cancel_;
     QWidget* signedIn_;
-    Avatar* avatar_;
+    InitialBadge* avatar_;
     ThemedLabel* name_;
     ThemedLabel* detail_;
     QPushButton* signOut_;

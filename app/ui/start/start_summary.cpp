@@ -1,3 +1,4 @@
+#include "app/ui/initial_badge.h"
 #include "app/ui/start/start_summary.h"
 
 #include <QEvent>
@@ -16,42 +17,12 @@
 
 namespace {
 
-constexpr int kAvatarRadius = 20;
 constexpr int kOpenHeight = 52;
 constexpr int kLookMaxWidth = 560;
 constexpr qreal kLookRadius = 4;
 const QString kWelcomeScreen = QStringLiteral("welcome");
 
 }  // namespace
-
-// The studio's initial in a round badge.
-class StudioAvatar : public QWidget {
-public:
-    StudioAvatar() { setFixedSize(2 * kAvatarRadius, 2 * kAvatarRadius); }
-
-    void setName(const QString& name) {
-        initial_ = name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const StudioColors& colors = StudioTheme::colors(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colors.panel);
-        painter.drawEllipse(rect());
-        QFont font = StudioTheme::of(this).text.titleMedium.font;
-        font.setWeight(QFont::DemiBold);
-        painter.setFont(font);
-        painter.setPen(colors.text);
-        painter.drawText(rect(), Qt::AlignCenter, initial_);
-    }
-
-private:
-    QString initial_ = QStringLiteral("?");
-};
 
 StartSummary::StartSummary(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
@@ -62,7 +33,7 @@ StartSummary::StartSummary(QWidget* parent) : QWidget(parent) {
     auto* identityRow = new QHBoxLayout(identity_);
     identityRow->setContentsMargins(0, 0, 0, 0);
     identityRow->setSpacing(12);
-    avatar_ = new StudioAvatar;
+    avatar_ = new InitialBadge(&StudioColors::panel, QStringLiteral("?"));
     identityRow->addWidget(avatar_);
     auto* names = new QVBoxLayout;
     names->setSpacing(0);

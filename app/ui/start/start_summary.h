@@ -8,7 +8,7 @@
 class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
-class StudioAvatar;
+class InitialBadge;
 class ThemedLabel;
 struct KioskTheme;
 
@@ -39,7 +39,7 @@ private:
     void applyColors();
 
     QWidget* identity_;
-    StudioAvatar* avatar_;
+    InitialBadge* avatar_;
     ThemedLabel* studioName_;
     ThemedLabel* kioskName_;
     ThemedLabel* headline_;
